@@ -1,0 +1,34 @@
+// The six driver operations the program uses, named by their role. Discovery and the pin
+// transactions are written against this interface; the real driver library and the test fakes
+// implement it. Every call blocks and comes from the user-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "device/device_info_record.h"
+
+// 0 is success; failure values are never told apart.
+using DriverStatus = std::uint32_t;
+constexpr DriverStatus DRIVER_OK = 0;
+
+// Opaque handle of an open device; null when none is open.
+using DeviceHandle = void*;
+
+// Open flag: match the device on its description.
+constexpr std::uint32_t OPEN_BY_DESCRIPTION = 2;
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // Learns how many records copyList will deliver.
+  virtual DriverStatus buildList(std::uint32_t* count) = 0;
+  // Fills records[0..*count) and sets *count to the number delivered.
+  virtual DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) = 0;
+  // On success writes the handle; on failure leaves *handle as it was.
+  virtual DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) = 0;
+  // With the null handle, these three fail and do nothing else.
+  virtual DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) = 0;
+  virtual DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) = 0;
+  virtual DriverStatus close(DeviceHandle handle) = 0;
+};

@@ -1,0 +1,45 @@
+// The real driver: FTD2XX.dll, loaded at run time and bound operation by operation through its
+// export ordinals. The library is looked for only in the program's own folder and in the system
+// folder, never in the current directory or on PATH, so a library planted there is not loaded.
+// When the library or any of the six operations is missing, loaded() is false and every
+// operation fails without doing anything. Single-threaded, like every driver call.
+#pragma once
+
+#include "device/driver.h"
+
+class LibraryDriver : public Driver {
+ public:
+  explicit LibraryDriver(const wchar_t* libraryName = L"FTD2XX.dll");
+  ~LibraryDriver() override;
+  LibraryDriver(const LibraryDriver&) = delete;
+  LibraryDriver& operator=(const LibraryDriver&) = delete;
+
+  // True when the library and all six operations were found.
+  bool loaded() const { return m_loaded; }
+
+  DriverStatus buildList(std::uint32_t* count) override;
+  DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
+  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+  DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
+  DriverStatus close(DeviceHandle handle) override;
+
+ private:
+  using BuildList = DriverStatus(__stdcall*)(std::uint32_t* count);
+  using CopyList = DriverStatus(__stdcall*)(void* records, std::uint32_t* count);
+  using Open = DriverStatus(__stdcall*)(void* description, std::uint32_t flags,
+                                        DeviceHandle* handle);
+  using SetBitMode = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint8_t mask,
+                                              std::uint8_t mode);
+  using GetBitMode = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint8_t* state);
+  using Close = DriverStatus(__stdcall*)(DeviceHandle handle);
+
+  void* m_library = nullptr;
+  bool m_loaded = false;
+  BuildList m_buildList = nullptr;
+  CopyList m_copyList = nullptr;
+  Open m_open = nullptr;
+  SetBitMode m_setBitMode = nullptr;
+  GetBitMode m_getBitMode = nullptr;
+  Close m_close = nullptr;
+};

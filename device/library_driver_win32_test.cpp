@@ -1,0 +1,121 @@
+// The binding against the device simulator, which sits beside this test program as FTD2XX.dll.
+#include "device/library_driver_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string temporaryPath(const char* name) {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  return std::string(folder) + "quorrel-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class WithScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(m_scenario) << "device 6 \"Alpha\" inputs=0x1\n"
+                                 "device 5 \"Other\"\n"
+                                 "device 6 \"Beta\"\n";
+    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
+    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", nullptr);
+    SetEnvironmentVariableA("QUORREL_SIM_LOG", nullptr);
+    DeleteFileA(m_scenario.c_str());
+    DeleteFileA(m_log.c_str());
+  }
+  std::string log() const { return readFile(m_log); }
+
+ private:
+  std::string m_scenario = temporaryPath("scenario.txt");
+  std::string m_log = temporaryPath("calls.log");
+};
+
+TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
+  LibraryDriver driver;
+  ASSERT_TRUE(driver.loaded());
+
+  std::uint32_t count = 0;
+  ASSERT_EQ(driver.buildList(&count), DRIVER_OK);
+  ASSERT_EQ(count, 3u);
+  DeviceInfoRecord records[3] = {};
+  ASSERT_EQ(driver.copyList(records, &count), DRIVER_OK);
+  ASSERT_EQ(count, 3u);
+  // 100-byte stride: each field lands where the next record's reader looks for it.
+  EXPECT_EQ(records[1].typeCode, 5u);
+  EXPECT_STREQ(records[2].description, "Beta");
+  EXPECT_EQ(records[2].typeCode, 6u);
+
+  DeviceHandle handle = nullptr;
+  ASSERT_EQ(driver.open("Alpha", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(driver.setBitMode(handle, 0xA2, 0x20), DRIVER_OK);
+  std::uint8_t state = 0;
+  EXPECT_EQ(driver.getBitMode(handle, &state), DRIVER_OK);
+  EXPECT_EQ(state & 0x0F, 0x03) << "CBUS1 driven High, CBUS0 an input that reads High";
+  EXPECT_EQ(driver.close(handle), DRIVER_OK);
+
+  EXPECT_NE(driver.setBitMode(nullptr, 0x11, 0x20), DRIVER_OK);
+  EXPECT_NE(driver.getBitMode(nullptr, &state), DRIVER_OK);
+  EXPECT_NE(driver.close(handle), DRIVER_OK) << "a closed handle is refused";
+
+  const std::string calls = log();
+  EXPECT_NE(calls.find("build-list status=0 count=3\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("open description=\"Alpha\" flags=2 status=0"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("mask=0xA2 mode=0x20 status=0\n"), std::string::npos) << calls;
+}
+
+TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
+  for (const wchar_t* name : {L"FTD2XX_absent.dll", L"FTD2XX_lacking.dll"}) {
+    SCOPED_TRACE(testing::Message() << name);
+    LibraryDriver driver(name);
+    EXPECT_FALSE(driver.loaded());
+    std::uint32_t count = 7;
+    DeviceHandle handle = nullptr;
+    EXPECT_NE(driver.buildList(&count), DRIVER_OK);
+    EXPECT_NE(driver.open("Alpha", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(handle, nullptr);
+  }
+}
+
+TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string folder(self);
+  folder.erase(folder.find_last_of('\\') + 1);
+  const std::string planted = temporaryPath("planted");
+  CreateDirectoryA(planted.c_str(), nullptr);
+  const std::string plantedLibrary = planted + "\\FTD2XX_planted.dll";
+  ASSERT_TRUE(CopyFileA((folder + "FTD2XX.dll").c_str(), plantedLibrary.c_str(), FALSE));
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  SetCurrentDirectoryA(planted.c_str());
+  SetEnvironmentVariableA("PATH", planted.c_str());
+
+  HMODULE usual = LoadLibraryA("FTD2XX_planted.dll");
+  EXPECT_NE(usual, nullptr) << "the ordinary search does find it, so the check below means something";
+  if (usual) FreeLibrary(usual);
+  EXPECT_FALSE(LibraryDriver(L"FTD2XX_planted.dll").loaded());
+
+  SetCurrentDirectoryA(cwd);
+  DeleteFileA(plantedLibrary.c_str());
+  RemoveDirectoryA(planted.c_str());
+}
+
+}  // namespace

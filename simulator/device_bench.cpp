@@ -1,0 +1,111 @@
+#include "simulator/device_bench.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr DriverStatus INVALID_HANDLE = 1;
+constexpr DriverStatus DEVICE_NOT_FOUND = 2;
+constexpr DriverStatus DEVICE_NOT_OPENED = 3;
+constexpr DriverStatus IO_ERROR = 4;
+constexpr DriverStatus INVALID_PARAMETER = 6;
+constexpr std::uint8_t CBUS_MODE = 0x20;
+
+std::string fieldText(const SimulatedDevice& device) {
+  if (!device.unterminated) return device.description.substr(0, DESCRIPTION_FIELD_SIZE - 1);
+  std::string text;
+  while (text.size() < DESCRIPTION_FIELD_SIZE) text += device.description.empty() ? "#" : device.description;
+  return text.substr(0, DESCRIPTION_FIELD_SIZE);
+}
+}  // namespace
+
+void DeviceBench::attach(const Scenario& scenario) {
+  m_scenario = scenario;
+  m_attached.clear();
+  for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
+    m_attached[keyOf(i)] = {m_scenario.devices[i], fieldText(m_scenario.devices[i])};
+  }
+}
+
+std::string DeviceBench::keyOf(std::size_t index) const {
+  const SimulatedDevice& device = m_scenario.devices[index];
+  const auto same = [&](const SimulatedDevice& other) {
+    return other.typeCode == device.typeCode && other.description == device.description;
+  };
+  const auto begin = m_scenario.devices.begin();
+  const auto occurrence = std::count_if(begin, begin + index, same);
+  return std::to_string(device.typeCode) + "/" + device.description + "/" +
+         std::to_string(occurrence);
+}
+
+DriverStatus DeviceBench::buildList(std::uint32_t* count) {
+  if (!count) return INVALID_PARAMETER;
+  *count = static_cast<std::uint32_t>(m_scenario.devices.size());
+  return m_scenario.failBuildList ? IO_ERROR : DRIVER_OK;
+}
+
+DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* count) {
+  if (!records || !count) return INVALID_PARAMETER;
+  if (m_scenario.failCopyList) return IO_ERROR;
+  const std::size_t attached = m_scenario.devices.size();
+  const std::size_t available = attached - std::min<std::size_t>(attached, m_scenario.shortList);
+  const std::uint32_t delivered = static_cast<std::uint32_t>(std::min<std::size_t>(*count, available));
+  for (std::uint32_t i = 0; i < delivered; ++i) {
+    const Attached& device = m_attached.at(keyOf(i));
+    DeviceInfoRecord record{};
+    record.typeCode = device.device.typeCode;
+    std::memcpy(record.description, device.text.data(), device.text.size());
+    records[i] = record;
+  }
+  *count = delivered;
+  return DRIVER_OK;
+}
+
+DriverStatus DeviceBench::open(const char* description, std::uint32_t flags,
+                               DeviceHandle* handle) {
+  if (!description || !handle || flags != OPEN_BY_DESCRIPTION) return INVALID_PARAMETER;
+  for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
+    const std::string key = keyOf(i);
+    const Attached& device = m_attached.at(key);
+    if (device.text != description) continue;
+    if (device.device.failOpen) return DEVICE_NOT_OPENED;
+    m_open[m_nextHandle] = key;
+    *handle = reinterpret_cast<DeviceHandle>(m_nextHandle);
+    m_nextHandle += 0x10;
+    return DRIVER_OK;
+  }
+  return DEVICE_NOT_FOUND;
+}
+
+const DeviceBench::Attached* DeviceBench::deviceFor(DeviceHandle handle) const {
+  const auto open = m_open.find(reinterpret_cast<std::uintptr_t>(handle));
+  if (open == m_open.end()) return nullptr;
+  const auto attached = m_attached.find(open->second);
+  return attached == m_attached.end() ? nullptr : &attached->second;
+}
+
+DriverStatus DeviceBench::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
+  const Attached* device = deviceFor(handle);
+  if (!device) return INVALID_HANDLE;
+  if (device->device.failSet || mode != CBUS_MODE) return IO_ERROR;
+  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
+  pins.outputs = mask >> 4;
+  pins.highs = mask & 0x0F;
+  return DRIVER_OK;
+}
+
+DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
+  const Attached* device = deviceFor(handle);
+  if (!device) return INVALID_HANDLE;
+  if (!state) return INVALID_PARAMETER;
+  if (device->device.failGet) return IO_ERROR;
+  const Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
+  const unsigned levels = (pins.highs & pins.outputs) | (device->device.inputLevels & ~pins.outputs);
+  // Bits 4-7 carry the directions, which a reader must ignore.
+  *state = static_cast<std::uint8_t>((pins.outputs << 4) | (levels & 0x0F));
+  return DRIVER_OK;
+}
+
+DriverStatus DeviceBench::close(DeviceHandle handle) {
+  return m_open.erase(reinterpret_cast<std::uintptr_t>(handle)) ? DRIVER_OK : INVALID_HANDLE;
+}

@@ -1,0 +1,43 @@
+// The simulated devices behind the simulator library: the devices the scenario attaches, each
+// with its four CBUS pins, and the handles opened on them. A device keeps its latched pins while
+// it stays attached across scenario re-reads; a handle on a device that was pulled fails.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "device/driver.h"
+#include "simulator/scenario.h"
+
+class DeviceBench : public Driver {
+ public:
+  // Replaces the attached devices; what is plugged in or pulled shows at the next list.
+  void attach(const Scenario& scenario);
+
+  DriverStatus buildList(std::uint32_t* count) override;
+  DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
+  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+  DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
+  DriverStatus close(DeviceHandle handle) override;
+
+ private:
+  struct Pins {
+    std::uint8_t outputs = 0;
+    std::uint8_t highs = 0;
+  };
+  struct Attached {
+    SimulatedDevice device;
+    std::string text;  // the description as the record carries it and the open matches it
+  };
+
+  const Attached* deviceFor(DeviceHandle handle) const;
+  std::string keyOf(std::size_t index) const;
+
+  Scenario m_scenario;
+  std::map<std::string, Attached> m_attached;  // by key: type, description, occurrence
+  std::map<std::string, Pins> m_pins;          // by key, kept across re-reads
+  std::map<std::uintptr_t, std::string> m_open;
+  std::uintptr_t m_nextHandle = 0x1000;
+};

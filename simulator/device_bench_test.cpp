@@ -1,0 +1,140 @@
+#include "simulator/device_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "simulator/scenario.h"
+
+namespace {
+
+TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
+  const Scenario s = parseScenario(
+      "# bench\n"
+      "\n"
+      "device 6 \"Alpha board\" fail-set inputs=0x5\r\n"
+      "device 5 \"Other\" fail-open fail-get unterminated\n"
+      "short-list 1\n"
+      "fail-copy-list\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.devices.size(), 2u);
+  EXPECT_EQ(s.devices[0].description, "Alpha board");
+  EXPECT_EQ(s.devices[0].typeCode, 6u);
+  EXPECT_TRUE(s.devices[0].failSet);
+  EXPECT_EQ(s.devices[0].inputLevels, 0x5);
+  EXPECT_FALSE(s.devices[0].failOpen);
+  EXPECT_EQ(s.devices[1].typeCode, 5u);
+  EXPECT_TRUE(s.devices[1].failOpen && s.devices[1].failGet && s.devices[1].unterminated);
+  EXPECT_EQ(s.shortList, 1u);
+  EXPECT_TRUE(s.failCopyList);
+  EXPECT_FALSE(s.failBuildList);
+}
+
+TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
+  const char* bad[] = {
+      "device six \"A\"", "device 6 A", "device 6 \"A", "device 6 \"A\" fail-everything",
+      "device 6 \"A\" inputs=0x10", "short-list", "short-list two", "unplug \"A\"",
+  };
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    const Scenario s = parseScenario(std::string("device 6 \"Fine\"\n") + line + "\n");
+    EXPECT_EQ(s.error, std::string("line 2: ") + line);
+    EXPECT_TRUE(s.devices.empty());
+  }
+}
+
+class Bench : public testing::Test {
+ protected:
+  void attach(const char* text) {
+    const Scenario scenario = parseScenario(text);
+    ASSERT_EQ(scenario.error, "");
+    bench.attach(scenario);
+  }
+  DeviceHandle open(const char* description) {
+    DeviceHandle handle = nullptr;
+    EXPECT_EQ(bench.open(description, OPEN_BY_DESCRIPTION, &handle), DRIVER_OK) << description;
+    return handle;
+  }
+  std::uint8_t read(DeviceHandle handle) {
+    std::uint8_t state = 0xEE;
+    EXPECT_EQ(bench.getBitMode(handle, &state), DRIVER_OK);
+    return state;
+  }
+  std::vector<DeviceInfoRecord> list() {
+    std::uint32_t count = 0;
+    EXPECT_EQ(bench.buildList(&count), DRIVER_OK);
+    std::vector<DeviceInfoRecord> records(count);
+    EXPECT_EQ(bench.copyList(records.data(), &count), DRIVER_OK);
+    records.resize(count);
+    return records;
+  }
+
+  DeviceBench bench;
+};
+
+TEST_F(Bench, LatchesPinsAndReadsInputsAtTheirScenarioLevel) {
+  attach("device 6 \"A\" inputs=0x4\n");
+  DeviceHandle a = open("A");
+  EXPECT_EQ(read(a), 0x04);
+
+  ASSERT_EQ(bench.setBitMode(a, 0xA2, 0x20), DRIVER_OK);  // CBUS1 High, CBUS3 Low
+  EXPECT_EQ(read(a) & 0x0F, 0x06);
+  EXPECT_EQ(read(a) >> 4, 0x0A);
+  ASSERT_EQ(bench.close(a), DRIVER_OK);
+
+  attach("device 6 \"A\" inputs=0x4\ndevice 6 \"B\"\n");
+  DeviceHandle again = open("A");
+  EXPECT_NE(again, a);
+  EXPECT_EQ(read(again) & 0x0F, 0x06) << "pins stay latched while the device stays attached";
+  EXPECT_EQ(bench.setBitMode(again, 0x11, 0x01), 4u) << "only CBUS bit-bang mode is modelled";
+}
+
+TEST_F(Bench, ListsRecordsAsTheDriverLaysThemOut) {
+  attach(
+      "device 6 \"Alpha\"\n"
+      "device 5 \"Other\"\n"
+      "device 6 \"Ab\" unterminated\n");
+  const std::vector<DeviceInfoRecord> records = list();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1].typeCode, 5u);
+  EXPECT_STREQ(records[0].description, "Alpha");
+  const std::string filled(records[2].description, DESCRIPTION_FIELD_SIZE);
+  EXPECT_EQ(filled.find('\0'), std::string::npos);
+  EXPECT_EQ(filled.substr(0, 4), "AbAb");
+  open(filled.c_str());
+
+  attach("device 6 \"Alpha\"\ndevice 6 \"Beta\"\nshort-list 1\n");
+  EXPECT_EQ(list().size(), 1u);
+}
+
+TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
+  attach("device 6 \"A\"\ndevice 6 \"B\" fail-open\ndevice 6 \"C\" fail-set fail-get\n");
+  std::uint8_t state = 0x77;
+  DeviceHandle handle = nullptr;
+
+  EXPECT_NE(bench.open("B", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+  EXPECT_NE(bench.open("Nowhere", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+  EXPECT_NE(bench.open("A", 1, &handle), DRIVER_OK);
+  EXPECT_EQ(handle, nullptr) << "a failed open leaves the handle alone";
+
+  DeviceHandle c = open("C");
+  EXPECT_NE(bench.setBitMode(c, 0x11, 0x20), DRIVER_OK);
+  EXPECT_NE(bench.getBitMode(c, &state), DRIVER_OK);
+
+  DeviceHandle closed = open("A");
+  ASSERT_EQ(bench.close(closed), DRIVER_OK);
+  DeviceHandle pulled = open("A");
+  attach("device 6 \"C\" fail-set fail-get\n");
+  EXPECT_NE(bench.setBitMode(pulled, 0x11, 0x20), DRIVER_OK);
+  EXPECT_NE(bench.getBitMode(pulled, &state), DRIVER_OK);
+  for (DeviceHandle gone : {DeviceHandle{nullptr}, closed, reinterpret_cast<DeviceHandle>(0x1234)}) {
+    SCOPED_TRACE(testing::Message() << "handle " << gone);
+    EXPECT_NE(bench.setBitMode(gone, 0x11, 0x20), DRIVER_OK);
+    EXPECT_NE(bench.getBitMode(gone, &state), DRIVER_OK);
+    EXPECT_NE(bench.close(gone), DRIVER_OK);
+  }
+  EXPECT_EQ(state, 0x77) << "a refused call writes nothing";
+}
+
+}  // namespace

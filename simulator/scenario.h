@@ -1,0 +1,31 @@
+// The devices and faults a simulator run offers, read from a small text file (see README.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SimulatedDevice {
+  std::uint32_t typeCode = 6;
+  std::string description;
+  // The record's description field is filled to its end with no NUL.
+  bool unterminated = false;
+  bool failOpen = false;
+  bool failSet = false;
+  bool failGet = false;
+  // Levels that input pins read, bits 0-3; an input with a pull-up reads High.
+  std::uint8_t inputLevels = 0x0F;
+};
+
+struct Scenario {
+  std::vector<SimulatedDevice> devices;
+  // copy-list delivers this many records fewer than build-list counted.
+  std::uint32_t shortList = 0;
+  bool failBuildList = false;
+  bool failCopyList = false;
+  // Empty when the file was read without fault; else what was wrong and on which line.
+  std::string error;
+};
+
+Scenario parseScenario(const std::string& text);
+Scenario defaultScenario();

@@ -1,0 +1,91 @@
+#include "tests/support/fake_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr DriverStatus FAILED = 4;
+
+std::string hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+}  // namespace
+
+void FakeDriver::attach(const std::string& description, std::uint32_t typeCode) {
+  Device device{};
+  device.record.typeCode = typeCode;
+  std::strncpy(device.record.description, description.c_str(), DESCRIPTION_FIELD_SIZE - 1);
+  device.description = description;
+  m_devices.push_back(device);
+}
+
+void FakeDriver::attachUnterminated(char fill, std::uint32_t typeCode) {
+  Device device{};
+  device.record.typeCode = typeCode;
+  std::memset(device.record.description, fill, DESCRIPTION_FIELD_SIZE);
+  device.description.assign(DESCRIPTION_FIELD_SIZE, fill);
+  m_devices.push_back(device);
+}
+
+DriverStatus FakeDriver::buildList(std::uint32_t* count) {
+  *count = m_reportedCount.value_or(static_cast<std::uint32_t>(m_devices.size()));
+  m_calls.push_back("build-list");
+  return m_failBuildList ? FAILED : DRIVER_OK;
+}
+
+DriverStatus FakeDriver::copyList(DeviceInfoRecord* records, std::uint32_t* count) {
+  m_calls.push_back("copy-list count=" + std::to_string(*count));
+  if (m_failCopyList) return FAILED;
+  std::uint32_t n = std::min<std::uint32_t>(*count, static_cast<std::uint32_t>(m_devices.size()));
+  if (m_deliverAtMost) n = std::min(n, *m_deliverAtMost);
+  for (std::uint32_t i = 0; i < n; ++i) records[i] = m_devices[i].record;
+  *count = n + m_overstate;
+  return DRIVER_OK;
+}
+
+DriverStatus FakeDriver::open(const char* description, std::uint32_t flags, DeviceHandle* handle) {
+  m_calls.push_back("open " + std::string(description) + " flags=" + std::to_string(flags));
+  const bool known = std::any_of(m_devices.begin(), m_devices.end(),
+                                 [&](const Device& d) { return d.description == description; });
+  if (m_failOpen || !known || flags != OPEN_BY_DESCRIPTION) return FAILED;
+  m_open.push_back(m_nextHandle);
+  *handle = reinterpret_cast<DeviceHandle>(m_nextHandle++);
+  return DRIVER_OK;
+}
+
+DriverStatus FakeDriver::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
+  m_calls.push_back("set-bit-mode " + handleName(handle) + " mask=" + hex(mask) +
+                    " mode=" + hex(mode));
+  return isOpen(handle) && !m_failSet ? DRIVER_OK : FAILED;
+}
+
+DriverStatus FakeDriver::getBitMode(DeviceHandle handle, std::uint8_t* state) {
+  m_calls.push_back("get-bit-mode " + handleName(handle));
+  if (!isOpen(handle)) return FAILED;
+  if (m_failGet) {
+    *state = m_garbageState;
+    return FAILED;
+  }
+  *state = m_pinState;
+  return DRIVER_OK;
+}
+
+DriverStatus FakeDriver::close(DeviceHandle handle) {
+  m_calls.push_back("close " + handleName(handle));
+  auto found = std::find(m_open.begin(), m_open.end(), reinterpret_cast<std::uintptr_t>(handle));
+  if (found == m_open.end()) return FAILED;
+  m_open.erase(found);
+  return DRIVER_OK;
+}
+
+std::string FakeDriver::handleName(DeviceHandle handle) const {
+  return "handle=" + std::to_string(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+bool FakeDriver::isOpen(DeviceHandle handle) const {
+  return std::find(m_open.begin(), m_open.end(), reinterpret_cast<std::uintptr_t>(handle)) !=
+         m_open.end();
+}

@@ -1,0 +1,64 @@
+// An in-memory driver for tests: a set of attached devices, faults on demand, and a log of
+// every call in the order it was made, one line each ("open Alpha flags=2", "close handle=1").
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/driver.h"
+
+class FakeDriver : public Driver {
+ public:
+  void attach(const std::string& description, std::uint32_t typeCode = 6);
+  // A description that fills its whole field with `fill` and has no NUL.
+  void attachUnterminated(char fill, std::uint32_t typeCode = 6);
+
+  void failBuildList() { m_failBuildList = true; }
+  void failCopyList() { m_failCopyList = true; }
+  void reportCount(std::uint32_t count) { m_reportedCount = count; }
+  void deliverAtMost(std::uint32_t count) { m_deliverAtMost = count; }
+  // copy-list claims more records than it was asked for.
+  void overstateDelivery(std::uint32_t extra) { m_overstate = extra; }
+  void failOpen() { m_failOpen = true; }
+  void failSet() { m_failSet = true; }
+  void failGet(std::uint8_t garbage = 0) {
+    m_failGet = true;
+    m_garbageState = garbage;
+  }
+  void setPinState(std::uint8_t state) { m_pinState = state; }
+
+  const std::vector<std::string>& calls() const { return m_calls; }
+  void forgetCalls() { m_calls.clear(); }
+
+  DriverStatus buildList(std::uint32_t* count) override;
+  DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
+  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+  DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
+  DriverStatus close(DeviceHandle handle) override;
+
+ private:
+  struct Device {
+    DeviceInfoRecord record;
+    std::string description;
+  };
+  std::string handleName(DeviceHandle handle) const;
+  bool isOpen(DeviceHandle handle) const;
+
+  std::vector<Device> m_devices;
+  std::vector<std::uintptr_t> m_open;
+  std::uintptr_t m_nextHandle = 1;
+  std::vector<std::string> m_calls;
+  std::optional<std::uint32_t> m_reportedCount;
+  std::optional<std::uint32_t> m_deliverAtMost;
+  std::uint32_t m_overstate = 0;
+  std::uint8_t m_pinState = 0;
+  std::uint8_t m_garbageState = 0;
+  bool m_failBuildList = false;
+  bool m_failCopyList = false;
+  bool m_failOpen = false;
+  bool m_failSet = false;
+  bool m_failGet = false;
+};
