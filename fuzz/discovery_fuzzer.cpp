@@ -1,0 +1,84 @@
+// Feeds device discovery arbitrary driver answers: statuses, counts that need not agree, and
+// record bytes with or without NULs. Discovery must never read or write outside its arrays, and
+// must end every refresh with either entries or the no-devices notice, never both.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "device/device_discovery.h"
+
+namespace {
+
+class FuzzedDriver : public Driver {
+ public:
+  explicit FuzzedDriver(FuzzedDataProvider& data) : m_data(data) {}
+
+  DriverStatus buildList(std::uint32_t* count) override {
+    *count = m_data.ConsumeBool() ? m_data.ConsumeIntegralInRange<std::uint32_t>(0, 300)
+                                  : m_data.ConsumeIntegral<std::uint32_t>();
+    return m_data.ConsumeIntegralInRange<DriverStatus>(0, 2);
+  }
+
+  DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override {
+    // A driver writes no more records than it was given room for.
+    for (std::uint32_t i = 0; i < *count && m_data.remaining_bytes() > 0; ++i) {
+      std::vector<unsigned char> bytes = m_data.ConsumeBytes<unsigned char>(sizeof *records);
+      bytes.resize(sizeof *records);
+      std::memcpy(&records[i], bytes.data(), sizeof *records);
+      if (m_data.ConsumeBool()) records[i].typeCode = PIN_DEVICE_TYPE;
+      ++m_written;
+    }
+    *count = m_data.ConsumeBool() ? m_written : m_data.ConsumeIntegral<std::uint32_t>();
+    return m_data.ConsumeIntegralInRange<DriverStatus>(0, 2);
+  }
+
+  DriverStatus open(const char*, std::uint32_t, DeviceHandle*) override { std::abort(); }
+  DriverStatus setBitMode(DeviceHandle, std::uint8_t, std::uint8_t) override { std::abort(); }
+  DriverStatus getBitMode(DeviceHandle, std::uint8_t*) override { std::abort(); }
+  DriverStatus close(DeviceHandle) override { std::abort(); }
+
+  std::uint32_t written() const { return m_written; }
+
+ private:
+  FuzzedDataProvider& m_data;
+  std::uint32_t m_written = 0;
+};
+
+class CheckedList : public DeviceListSink {
+ public:
+  void clear() override { entries = 0; }
+  void add(const char* description) override {
+    if (std::strlen(description) > DESCRIPTION_FIELD_SIZE) std::abort();
+    ++entries;
+  }
+  std::uint32_t entries = 0;
+};
+
+class CountedNotices : public NoticeSink {
+ public:
+  void showNotice(const char* text, const char* caption) override {
+    if (std::strcmp(text, NO_DEVICES_NOTICE) != 0 || std::strcmp(caption, ERROR_CAPTION) != 0) {
+      std::abort();
+    }
+    ++shown;
+  }
+  int shown = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  FuzzedDriver driver(data);
+  CheckedList list;
+  CountedNotices notices;
+
+  refreshDeviceList(driver, list, notices);
+
+  const bool listed = list.entries > 0;
+  if (listed == (notices.shown == 1) || notices.shown > 1) std::abort();
+  if (list.entries > driver.written()) std::abort();
+  return 0;
+}
