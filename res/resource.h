@@ -1,0 +1,25 @@
+// Resource ids, shared by the resource script and the code.
+#pragma once
+
+#define IDD_ABOUT_BOX 100
+#define IDS_ABOUT_ITEM 101
+#define IDD_PIN_DIALOG 102
+#define IDI_APP_ICON 128
+
+#define IDC_DEVICE_COMBO 1002
+#define IDC_CBUS0_HIGH 1005
+#define IDC_CBUS0_LOW 1006
+#define IDC_CBUS1_HIGH 1007
+#define IDC_CBUS1_LOW 1008
+#define IDC_CBUS2_HIGH 1009
+#define IDC_CBUS2_LOW 1010
+#define IDC_CBUS3_HIGH 1011
+#define IDC_CBUS3_LOW 1012
+#define IDC_CBUS0_OUTPUT 1013
+#define IDC_CBUS1_OUTPUT 1014
+#define IDC_CBUS2_OUTPUT 1015
+#define IDC_CBUS3_OUTPUT 1016
+#define IDC_SET_BITS 1017
+#define IDC_READ_BITS 1018
+
+#define IDM_ABOUT_ITEM 0x0010

@@ -1,0 +1,212 @@
+// The compiled dialog templates, string and icon, read back from the program's own resources
+// (this test links the same resource script), against the layout the dialogs are designed to.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+
+namespace {
+
+struct Control {
+  std::string cls;
+  int id;
+  std::string text;
+  int x, y, cx, cy;
+  DWORD style;
+};
+
+struct Template {
+  DWORD style = 0, exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::string caption, font;
+  int pointSize = 0;
+  std::vector<Control> controls;
+};
+
+// Walks a DLGTEMPLATEEX: WORD-aligned fields, DWORD-aligned items, names as ordinals or text.
+class TemplateReader {
+ public:
+  explicit TemplateReader(const BYTE* data) : m_p(data), m_start(data) {}
+  WORD word() { return read<WORD>(); }
+  DWORD dword() { return read<DWORD>(); }
+  short shortValue() { return read<short>(); }
+  std::string nameOrOrdinal() {
+    const WORD first = *reinterpret_cast<const WORD*>(m_p);
+    if (first == 0xFFFF) {
+      m_p += 2;
+      return "#" + std::to_string(word());
+    }
+    return text();
+  }
+  std::string text() {
+    std::string out;
+    for (WORD c = word(); c != 0; c = word()) out += static_cast<char>(c);
+    return out;
+  }
+  void skip(std::size_t bytes) { m_p += bytes; }
+  void alignToDword() {
+    while ((m_p - m_start) % 4) ++m_p;
+  }
+
+ private:
+  template <class T>
+  T read() {
+    T value;
+    std::memcpy(&value, m_p, sizeof value);
+    m_p += sizeof value;
+    return value;
+  }
+  const BYTE* m_p;
+  const BYTE* m_start;
+};
+
+// Class names compare without case, and the predefined ones may be stored as ordinals.
+std::string className(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "#128" || name == "BUTTON") return "Button";
+  if (name == "#130" || name == "STATIC") return "Static";
+  if (name == "#133" || name == "COMBOBOX") return "ComboBox";
+  return name;
+}
+
+Template loadTemplate(int id) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5));
+  EXPECT_NE(found, nullptr);
+  TemplateReader r(static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found))));
+  Template t;
+  EXPECT_EQ(r.word(), 1);       // version
+  EXPECT_EQ(r.word(), 0xFFFF);  // extended template
+  r.dword();                    // help id
+  t.exStyle = r.dword();
+  t.style = r.dword();
+  const WORD count = r.word();
+  t.x = r.shortValue();
+  t.y = r.shortValue();
+  t.cx = r.shortValue();
+  t.cy = r.shortValue();
+  EXPECT_EQ(r.nameOrOrdinal(), "") << "no menu";
+  EXPECT_EQ(r.nameOrOrdinal(), "") << "the standard dialog class";
+  t.caption = r.text();
+  t.pointSize = r.word();
+  r.word();  // weight
+  r.skip(2);  // italic, character set
+  t.font = r.text();
+  for (WORD i = 0; i < count; ++i) {
+    r.alignToDword();
+    Control c;
+    r.dword();  // help id
+    r.dword();  // extended style
+    c.style = r.dword();
+    c.x = r.shortValue();
+    c.y = r.shortValue();
+    c.cx = r.shortValue();
+    c.cy = r.shortValue();
+    c.id = static_cast<int>(r.dword());
+    c.cls = className(r.nameOrOrdinal());
+    c.text = r.nameOrOrdinal();
+    r.skip(r.word());
+    t.controls.push_back(c);
+  }
+  return t;
+}
+
+constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
+constexpr int NONE = 0xFFFF;  // a static id of -1, as the template stores it
+
+void expectControls(const Template& t, const std::vector<Control>& expected) {
+  ASSERT_EQ(t.controls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Control& c = t.controls[i];
+    const Control& e = expected[i];
+    SCOPED_TRACE(testing::Message() << "control #" << i + 1 << " \"" << e.text << "\"");
+    EXPECT_EQ(c.cls, e.cls);
+    EXPECT_EQ(c.id & 0xFFFF, e.id);
+    EXPECT_EQ(c.text, e.text);
+    EXPECT_EQ((std::vector<int>{c.x, c.y, c.cx, c.cy}), (std::vector<int>{e.x, e.y, e.cx, e.cy}));
+    EXPECT_EQ(c.style, e.style) << std::hex << "got 0x" << c.style << ", want 0x" << e.style;
+  }
+}
+
+TEST(DialogTemplates, MainDialogIsLaidOutAsDesigned) {
+  const Template t = loadTemplate(IDD_PIN_DIALOG);
+  EXPECT_EQ(t.caption, "Vellisto");
+  EXPECT_EQ(t.font, "MS Shell Dlg");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 246, 122}));
+  EXPECT_EQ(t.style, DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION |
+                           WS_SYSMENU});
+  EXPECT_EQ(t.exStyle, DWORD{WS_EX_APPWINDOW});
+
+  const DWORD radio = CHILD | BS_AUTORADIOBUTTON;
+  const DWORD box = CHILD | BS_AUTOCHECKBOX | WS_TABSTOP;
+  const DWORD label = CHILD | SS_LEFT | WS_GROUP;
+  expectControls(t, {
+      {"Button", 1017, "Set Bits", 178, 70, 50, 16, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+      {"Button", 1018, "Read Bits", 178, 89, 50, 16, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+      {"ComboBox", 1002, "", 50, 19, 97, 33,
+       CHILD | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+      {"Button", 1005, "High", 95, 41, 30, 10, radio | WS_GROUP},
+      {"Button", 1006, "Low", 129, 41, 29, 10, radio},
+      {"Button", 1007, "High", 95, 59, 30, 10, radio | WS_GROUP},
+      {"Button", 1008, "Low", 129, 59, 29, 10, radio},
+      {"Button", 1009, "High", 95, 76, 30, 10, radio | WS_GROUP},
+      {"Button", 1010, "Low", 129, 76, 29, 10, radio},
+      {"Button", 1011, "High", 95, 94, 30, 10, radio | WS_GROUP},
+      {"Button", 1012, "Low", 129, 94, 29, 10, radio},
+      {"Button", 1013, "Output", 50, 41, 39, 10, box},
+      {"Button", 1014, "Output", 50, 59, 39, 10, box},
+      {"Button", 1015, "Output", 50, 76, 39, 10, box},
+      {"Button", 1016, "Output", 50, 94, 39, 10, box},
+      {"Static", NONE, "CBUS0", 15, 41, 22, 8, label},
+      {"Static", NONE, "CBUS1", 15, 59, 22, 8, label},
+      {"Static", NONE, "CBUS2", 15, 77, 22, 8, label},
+      {"Static", NONE, "CBUS3", 15, 94, 22, 8, label},
+  });
+}
+
+TEST(DialogTemplates, AboutBoxIsLaidOutAsDesigned) {
+  const Template t = loadTemplate(IDD_ABOUT_BOX);
+  EXPECT_EQ(t.caption, "About quorrel");
+  EXPECT_EQ(t.font, "MS Shell Dlg");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 235, 55}));
+  EXPECT_EQ(t.style, DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU});
+  EXPECT_EQ(t.exStyle, 0u);
+  ASSERT_EQ(t.controls.size(), 4u);
+  const std::string notice = t.controls[2].text;
+  EXPECT_FALSE(notice.empty());
+  expectControls(t, {
+      {"Static", NONE, "#128", 11, 17, 20, 20, CHILD | SS_ICON},
+      {"Static", NONE, "quorrel Version 1.0", 40, 10, 119, 8,
+       CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+      {"Static", NONE, notice, 40, 25, 119, 8, CHILD | SS_LEFT | WS_GROUP},
+      {"Button", IDOK, "OK", 178, 7, 50, 16, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+  });
+}
+
+TEST(Resources, HoldTheAboutItemTextAndA32By32IconIn256Colours) {
+  char text[64] = {};
+  LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUT_ITEM, text, sizeof text);
+  EXPECT_STREQ(text, "&About quorrel...");
+
+  HRSRC group = FindResourceA(nullptr, MAKEINTRESOURCEA(IDI_APP_ICON), MAKEINTRESOURCEA(14));
+  ASSERT_NE(group, nullptr);
+  const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
+  WORD images;
+  std::memcpy(&images, dir + 4, sizeof images);
+  ASSERT_EQ(images, 1);
+  const BYTE* entry = dir + 6;  // width, height, colours, reserved, planes, bit count...
+  EXPECT_EQ(entry[0], 32);
+  EXPECT_EQ(entry[1], 32);
+  WORD bitCount;
+  std::memcpy(&bitCount, entry + 6, sizeof bitCount);
+  EXPECT_EQ(bitCount, 8);
+}
+
+}  // namespace

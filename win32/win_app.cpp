@@ -1,0 +1,22 @@
+#include "win32/win_app.h"
+
+#include "win32/event_table.h"
+
+CWinApp* CWinApp::s_current = nullptr;
+
+CWinApp::CWinApp() { s_current = this; }
+
+CWinApp::~CWinApp() { s_current = nullptr; }
+
+void CWinApp::OnCommand(unsigned id) {
+  static const EventEntry<CWinApp> commands[] = {
+      {WM_COMMAND, 0, ID_HELP, &CWinApp::OnHelp},
+  };
+  dispatchEvent(*this, commands, {WM_COMMAND, MAKEWPARAM(id, 0), 0});
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  CWinApp* app = CWinApp::current();
+  if (app) app->InitInstance();
+  return 0;
+}
