@@ -1,0 +1,90 @@
+// Drives a running quorrel.exe from outside, through window messages, the way a user (or a
+// screen reader) would, and reads what reached the driver from the simulator's call log.
+// Every expectation waits for its condition for a bounded time; a click is posted, never sent,
+// because its handler may open a modal notice.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct Notice {
+  std::string caption;
+  std::string text;
+  std::vector<std::string> buttons;  // the texts of its visible buttons
+  bool hasIcon = false;
+};
+
+struct Rect {
+  int left, top, right, bottom;
+  int centreX() const { return (left + right) / 2; }
+  int centreY() const { return (top + bottom) / 2; }
+};
+
+// Waits up to `seconds` for `condition`, polling; true when it came.
+template <class Condition>
+bool waitFor(Condition condition, double seconds = 10.0) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(15);
+  }
+}
+
+class RunningQuorrel {
+ public:
+  // Starts `program` with `folder` as its current directory (empty: the program's own).
+  RunningQuorrel(const std::string& program, const std::string& folder = "");
+  ~RunningQuorrel();
+  RunningQuorrel(const RunningQuorrel&) = delete;
+  RunningQuorrel& operator=(const RunningQuorrel&) = delete;
+
+  bool started() const { return m_process != nullptr; }
+  DWORD processId() const { return m_processId; }
+
+  // Visible top-level windows of the program, by caption.
+  HWND findWindow(const std::string& caption) const;
+  std::vector<std::string> visibleCaptions() const;
+  // What the user sees now, in words, for failure messages.
+  std::string describeScreen() const;
+
+  // The visible message box, if any; it is any window that is not one of the program's dialogs.
+  bool readNotice(Notice& notice) const;
+  void pressOk(HWND notice) const;
+
+  HWND control(HWND dialog, int id) const { return GetDlgItem(dialog, id); }
+  int checkState(HWND dialog, int id) const;
+  void click(HWND dialog, int id) const;
+  HWND focus() const;
+  void pressKey(UINT key) const;
+
+  // The combo box's entries and its selection (-1 for none), read as wide text and converted
+  // with the program's code page, because 8-bit text does not cross processes whole.
+  std::vector<std::string> entries(HWND combo) const;
+  int selection(HWND combo) const;
+  void openList(HWND combo) const;
+  void closeList(HWND combo) const;
+  void select(HWND combo, int index) const;
+
+  void systemCommand(HWND dialog, unsigned command) const;
+  static Rect rectOf(HWND window);
+
+  // From inside the program (the simulator library answers): its windows' icons and system menus.
+  std::string inspect(const std::string& reportPath) const;
+
+  bool hasEnded() const;
+  // Waits for the process to end; false if it is still running after `seconds`.
+  bool waitForEnd(double seconds = 10.0) const;
+  DWORD exitCode() const;
+
+ private:
+  HANDLE m_process = nullptr;
+  HANDLE m_thread = nullptr;
+  DWORD m_processId = 0;
+  DWORD m_threadId = 0;
+};
+
+std::string windowText(HWND window);
+std::string readFile(const std::string& path);
