@@ -1,7 +1,7 @@
 #include "app/pin_app.h"
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include "device/library_driver_win32.h"
 #include "device/notice_sink.h"

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool isPinDevice(const DeviceInfoRecord& record) { return record.typeCode == PIN_DEVICE_TYPE; }
+bool isPinDevice(const DeviceInfoRecord& record) {
+  return record.typeCode == PIN_DEVICE_TYPE;
+}
 
 // The description may fill its field with no NUL; it is read to the field's end at most.
 void addDescription(DeviceListSink& list, const DeviceInfoRecord& record) {

@@ -28,14 +28,17 @@ bool bind(HMODULE library, Ordinal ordinal, Function& function) {
 }  // namespace
 
 LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
-  HMODULE library = LoadLibraryExW(libraryName, nullptr,
-                                   LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE library = LoadLibraryExW(
+      libraryName, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!library) return;
   m_library = library;
   const bool all[] = {
-      bind(library, BUILD_LIST, m_buildList),     bind(library, COPY_LIST, m_copyList),
-      bind(library, OPEN, m_open),                bind(library, SET_BIT_MODE, m_setBitMode),
-      bind(library, GET_BIT_MODE, m_getBitMode),  bind(library, CLOSE, m_close),
+      bind(library, BUILD_LIST, m_buildList),
+      bind(library, COPY_LIST, m_copyList),
+      bind(library, OPEN, m_open),
+      bind(library, SET_BIT_MODE, m_setBitMode),
+      bind(library, GET_BIT_MODE, m_getBitMode),
+      bind(library, CLOSE, m_close),
   };
   m_loaded = true;
   for (bool found : all) m_loaded = m_loaded && found;

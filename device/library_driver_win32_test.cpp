@@ -1,9 +1,8 @@
 // The binding against the device simulator, which sits beside this test program as FTD2XX.dll.
 #include "device/library_driver_win32.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <sstream>
@@ -109,7 +108,8 @@ TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {
   SetEnvironmentVariableA("PATH", planted.c_str());
 
   HMODULE usual = LoadLibraryA("FTD2XX_planted.dll");
-  EXPECT_NE(usual, nullptr) << "the ordinary search does find it, so the check below means something";
+  EXPECT_NE(usual, nullptr)
+      << "the ordinary search does find it, so the check below means something";
   if (usual) FreeLibrary(usual);
   EXPECT_FALSE(LibraryDriver(L"FTD2XX_planted.dll").loaded());
 

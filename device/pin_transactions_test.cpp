@@ -1,12 +1,11 @@
 #include "device/pin_transactions.h"
 
-#include "pins/bit_mode_byte.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "pins/bit_mode_byte.h"
 #include "tests/support/fake_driver.h"
 #include "tests/support/recording_notices.h"
 

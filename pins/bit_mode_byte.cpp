@@ -22,4 +22,6 @@ PinLevels decodePinLevels(std::uint8_t state) {
   return levels;
 }
 
-PinSettings defaultPinSettings() { return PinSettings{}; }
+PinSettings defaultPinSettings() {
+  return PinSettings{};
+}

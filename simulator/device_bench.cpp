@@ -14,7 +14,8 @@ constexpr std::uint8_t CBUS_MODE = 0x20;
 std::string fieldText(const SimulatedDevice& device) {
   if (!device.unterminated) return device.description.substr(0, DESCRIPTION_FIELD_SIZE - 1);
   std::string text;
-  while (text.size() < DESCRIPTION_FIELD_SIZE) text += device.description.empty() ? "#" : device.description;
+  while (text.size() < DESCRIPTION_FIELD_SIZE)
+    text += device.description.empty() ? "#" : device.description;
   return text.substr(0, DESCRIPTION_FIELD_SIZE);
 }
 }  // namespace
@@ -49,7 +50,8 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
   if (m_scenario.failCopyList) return IO_ERROR;
   const std::size_t attached = m_scenario.devices.size();
   const std::size_t available = attached - std::min<std::size_t>(attached, m_scenario.shortList);
-  const std::uint32_t delivered = static_cast<std::uint32_t>(std::min<std::size_t>(*count, available));
+  const std::uint32_t delivered =
+      static_cast<std::uint32_t>(std::min<std::size_t>(*count, available));
   for (std::uint32_t i = 0; i < delivered; ++i) {
     const Attached& device = m_attached.at(keyOf(i));
     DeviceInfoRecord record{};
@@ -61,8 +63,7 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
   return DRIVER_OK;
 }
 
-DriverStatus DeviceBench::open(const char* description, std::uint32_t flags,
-                               DeviceHandle* handle) {
+DriverStatus DeviceBench::open(const char* description, std::uint32_t flags, DeviceHandle* handle) {
   if (!description || !handle || flags != OPEN_BY_DESCRIPTION) return INVALID_PARAMETER;
   for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
     const std::string key = keyOf(i);
@@ -100,7 +101,8 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   if (!state) return INVALID_PARAMETER;
   if (device->device.failGet) return IO_ERROR;
   const Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
-  const unsigned levels = (pins.highs & pins.outputs) | (device->device.inputLevels & ~pins.outputs);
+  const unsigned levels =
+      (pins.highs & pins.outputs) | (device->device.inputLevels & ~pins.outputs);
   // Bits 4-7 carry the directions, which a reader must ignore.
   *state = static_cast<std::uint8_t>((pins.outputs << 4) | (levels & 0x0F));
   return DRIVER_OK;

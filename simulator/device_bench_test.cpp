@@ -33,8 +33,14 @@ TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
 
 TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
   const char* bad[] = {
-      "device six \"A\"", "device 6 A", "device 6 \"A", "device 6 \"A\" fail-everything",
-      "device 6 \"A\" inputs=0x10", "short-list", "short-list two", "unplug \"A\"",
+      "device six \"A\"",
+      "device 6 A",
+      "device 6 \"A",
+      "device 6 \"A\" fail-everything",
+      "device 6 \"A\" inputs=0x10",
+      "short-list",
+      "short-list two",
+      "unplug \"A\"",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);
@@ -128,7 +134,8 @@ TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
   attach("device 6 \"C\" fail-set fail-get\n");
   EXPECT_NE(bench.setBitMode(pulled, 0x11, 0x20), DRIVER_OK);
   EXPECT_NE(bench.getBitMode(pulled, &state), DRIVER_OK);
-  for (DeviceHandle gone : {DeviceHandle{nullptr}, closed, reinterpret_cast<DeviceHandle>(0x1234)}) {
+  for (DeviceHandle gone :
+       {DeviceHandle{nullptr}, closed, reinterpret_cast<DeviceHandle>(0x1234)}) {
     SCOPED_TRACE(testing::Message() << "handle " << gone);
     EXPECT_NE(bench.setBitMode(gone, 0x11, 0x20), DRIVER_OK);
     EXPECT_NE(bench.getBitMode(gone, &state), DRIVER_OK);

@@ -1,7 +1,7 @@
 // The six exports of the simulator library, by ordinal only (see ftd2xx.def). Each call
 // forwards to the one DeviceBench of the process and, when QUORREL_SIM_LOG names a file,
-// appends one line saying what was asked and answered. build-list re-reads the scenario named
-// by QUORREL_SIM_SCENARIO, so devices can be plugged in and pulled between two lists.
+// appends one line saying what was asked and answered. build-list and open re-read the scenario
+// named by QUORREL_SIM_SCENARIO, so devices can be plugged in and pulled at any time.
 #include <windows.h>
 
 #include <cstdarg>
@@ -28,7 +28,7 @@ std::string environment(const char* name) {
 void log(const char* format, ...) {
   const std::string path = environment("QUORREL_SIM_LOG");
   if (path.empty()) return;
-  FILE* file = std::fopen(path.c_str(), "a");
+  FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) return;
   va_list args;
   va_start(args, format);
@@ -47,7 +47,8 @@ void readScenario() {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  Scenario scenario = file ? parseScenario(text.str()) : Scenario{{}, 0, false, false, "unreadable"};
+  Scenario scenario =
+      file ? parseScenario(text.str()) : Scenario{{}, 0, false, false, "unreadable"};
   if (!scenario.error.empty()) log("scenario %s: %s", path.c_str(), scenario.error.c_str());
   bench().attach(scenario);
 }
@@ -78,7 +79,8 @@ DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
 }
 
 DriverStatus __stdcall simOpen(void* description, std::uint32_t flags, DeviceHandle* handle) {
-  readScenarioOnce();
+  // A device can be pulled between the list and the open.
+  readScenario();
   const DriverStatus status = bench().open(static_cast<const char*>(description), flags, handle);
   log("open description=\"%s\" flags=%lu status=%lu handle=%p",
       description ? static_cast<const char*>(description) : "(null)", flags, status,

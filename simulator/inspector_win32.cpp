@@ -53,7 +53,7 @@ DWORD WINAPI inspect(void*) {
   HANDLE request = CreateEventA(nullptr, FALSE, FALSE, ("quorrel-inspect-request-" + pid).c_str());
   HANDLE done = CreateEventA(nullptr, FALSE, FALSE, ("quorrel-inspect-done-" + pid).c_str());
   while (WaitForSingleObject(request, INFINITE) == WAIT_OBJECT_0) {
-    if (FILE* file = std::fopen(reportPath.c_str(), "w")) {
+    if (FILE* file = std::fopen(reportPath.c_str(), "wb")) {
       EnumWindows(reportWindow, reinterpret_cast<LPARAM>(file));
       std::fclose(file);
     }

@@ -53,7 +53,9 @@ HWND CDialog::owner() const {
   return main && main != this ? main->window() : nullptr;
 }
 
-void CDialog::EndDialog(int result) { ::EndDialog(m_hwnd, result); }
+void CDialog::EndDialog(int result) {
+  ::EndDialog(m_hwnd, result);
+}
 
 void CDialog::messageBox(const char* text, const char* caption) const {
   MessageBoxA(m_hwnd, text, caption, MB_OK);

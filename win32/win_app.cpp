@@ -4,9 +4,13 @@
 
 CWinApp* CWinApp::s_current = nullptr;
 
-CWinApp::CWinApp() { s_current = this; }
+CWinApp::CWinApp() {
+  s_current = this;
+}
 
-CWinApp::~CWinApp() { s_current = nullptr; }
+CWinApp::~CWinApp() {
+  s_current = nullptr;
+}
 
 void CWinApp::OnCommand(unsigned id) {
   static const EventEntry<CWinApp> commands[] = {

@@ -154,7 +154,9 @@ bool RunningQuorrel::readNotice(Notice& notice) const {
   return false;
 }
 
-void RunningQuorrel::pressOk(HWND notice) const { PostMessageW(GetDlgItem(notice, IDOK), BM_CLICK, 0, 0); }
+void RunningQuorrel::pressOk(HWND notice) const {
+  PostMessageW(GetDlgItem(notice, IDOK), BM_CLICK, 0, 0);
+}
 
 int RunningQuorrel::checkState(HWND dialog, int id) const {
   return static_cast<int>(sendW(control(dialog, id), BM_GETCHECK));
@@ -189,13 +191,21 @@ std::vector<std::string> RunningQuorrel::entries(HWND combo) const {
   return texts;
 }
 
-int RunningQuorrel::selection(HWND combo) const { return static_cast<int>(sendW(combo, CB_GETCURSEL)); }
+int RunningQuorrel::selection(HWND combo) const {
+  return static_cast<int>(sendW(combo, CB_GETCURSEL));
+}
 
-void RunningQuorrel::openList(HWND combo) const { PostMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0); }
+void RunningQuorrel::openList(HWND combo) const {
+  PostMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+}
 
-void RunningQuorrel::closeList(HWND combo) const { PostMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0); }
+void RunningQuorrel::closeList(HWND combo) const {
+  PostMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
 
-void RunningQuorrel::select(HWND combo, int index) const { sendW(combo, CB_SETCURSEL, index); }
+void RunningQuorrel::select(HWND combo, int index) const {
+  sendW(combo, CB_SETCURSEL, index);
+}
 
 void RunningQuorrel::systemCommand(HWND dialog, unsigned command) const {
   PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
@@ -209,7 +219,8 @@ Rect RunningQuorrel::rectOf(HWND window) {
 
 std::string RunningQuorrel::inspect(const std::string& reportPath) const {
   const std::string pid = std::to_string(m_processId);
-  HANDLE request = OpenEventA(EVENT_MODIFY_STATE, FALSE, ("quorrel-inspect-request-" + pid).c_str());
+  HANDLE request =
+      OpenEventA(EVENT_MODIFY_STATE, FALSE, ("quorrel-inspect-request-" + pid).c_str());
   HANDLE done = OpenEventA(SYNCHRONIZE, FALSE, ("quorrel-inspect-done-" + pid).c_str());
   std::string report = "(the program did not answer the inspection)";
   if (request && done && SetEvent(request) && WaitForSingleObject(done, 10000) == WAIT_OBJECT_0) {
@@ -220,7 +231,9 @@ std::string RunningQuorrel::inspect(const std::string& reportPath) const {
   return report;
 }
 
-bool RunningQuorrel::hasEnded() const { return WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0; }
+bool RunningQuorrel::hasEnded() const {
+  return WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0;
+}
 
 bool RunningQuorrel::waitForEnd(double seconds) const {
   return WaitForSingleObject(m_process, static_cast<DWORD>(seconds * 1000)) == WAIT_OBJECT_0;

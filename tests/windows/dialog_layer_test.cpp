@@ -1,8 +1,7 @@
 // The dialog layer on its own: binding, event-table dispatch, default handling, modal ends,
 // centring and ownership, with a test template and a dialog whose handlers record what ran.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <string>
@@ -142,13 +141,15 @@ TEST(DialogLayer, CountsOnlyAnExactlyCheckedBoxAsCheckedAndTalksToTheComboIn8Bit
       EXPECT_EQ(d.box.isChecked(), c.checked);
     }
 
-    const char latin1[] = "Pr\xfc" "fplatz";  // a byte above 0x7F passes through unchanged
+    const char latin1[] =
+        "Pr\xfc"
+        "fplatz";  // a byte above 0x7F passes through unchanged
     d.combo.AddString("Beta");
     d.combo.AddString(latin1);
     d.combo.AddString("Alpha");
     EXPECT_EQ(d.combo.GetCurSel(), CB_ERR);
-    const int index = static_cast<int>(SendMessageA(d.combo.window(), CB_FINDSTRINGEXACT, -1,
-                                                    reinterpret_cast<LPARAM>(latin1)));
+    const int index = static_cast<int>(
+        SendMessageA(d.combo.window(), CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(latin1)));
     ASSERT_EQ(d.combo.GetLBTextLen(index), 9);
     char text[10] = {};
     d.combo.GetLBText(index, text);
@@ -165,7 +166,8 @@ TEST(DialogLayer, CountsOnlyAnExactlyCheckedBoxAsCheckedAndTalksToTheComboIn8Bit
 TEST(DialogLayer, CancelAndOkEndTheRunWithTheirResult) {
   for (int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button);
-    TestDialog dialog([button](TestDialog& d) { d.send(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED)); });
+    TestDialog dialog(
+        [button](TestDialog& d) { d.send(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED)); });
     EXPECT_EQ(dialog.DoModal(), button);
   }
   TestDialog closed([](TestDialog& d) { d.send(WM_SYSCOMMAND, SC_CLOSE); });

@@ -1,8 +1,7 @@
 // The compiled dialog templates, string and icon, read back from the program's own resources
 // (this test links the same resource script), against the layout the dialogs are designed to.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cctype>
 #include <cstring>
@@ -94,7 +93,7 @@ Template loadTemplate(int id) {
   EXPECT_EQ(r.nameOrOrdinal(), "") << "the standard dialog class";
   t.caption = r.text();
   t.pointSize = r.word();
-  r.word();  // weight
+  r.word();   // weight
   r.skip(2);  // italic, character set
   t.font = r.text();
   for (WORD i = 0; i < count; ++i) {
@@ -139,35 +138,36 @@ TEST(DialogTemplates, MainDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(t.font, "MS Shell Dlg");
   EXPECT_EQ(t.pointSize, 8);
   EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 246, 122}));
-  EXPECT_EQ(t.style, DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION |
-                           WS_SYSMENU});
+  EXPECT_EQ(t.style,
+            DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU});
   EXPECT_EQ(t.exStyle, DWORD{WS_EX_APPWINDOW});
 
   const DWORD radio = CHILD | BS_AUTORADIOBUTTON;
   const DWORD box = CHILD | BS_AUTOCHECKBOX | WS_TABSTOP;
   const DWORD label = CHILD | SS_LEFT | WS_GROUP;
-  expectControls(t, {
-      {"Button", 1017, "Set Bits", 178, 70, 50, 16, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
-      {"Button", 1018, "Read Bits", 178, 89, 50, 16, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
-      {"ComboBox", 1002, "", 50, 19, 97, 33,
-       CHILD | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
-      {"Button", 1005, "High", 95, 41, 30, 10, radio | WS_GROUP},
-      {"Button", 1006, "Low", 129, 41, 29, 10, radio},
-      {"Button", 1007, "High", 95, 59, 30, 10, radio | WS_GROUP},
-      {"Button", 1008, "Low", 129, 59, 29, 10, radio},
-      {"Button", 1009, "High", 95, 76, 30, 10, radio | WS_GROUP},
-      {"Button", 1010, "Low", 129, 76, 29, 10, radio},
-      {"Button", 1011, "High", 95, 94, 30, 10, radio | WS_GROUP},
-      {"Button", 1012, "Low", 129, 94, 29, 10, radio},
-      {"Button", 1013, "Output", 50, 41, 39, 10, box},
-      {"Button", 1014, "Output", 50, 59, 39, 10, box},
-      {"Button", 1015, "Output", 50, 76, 39, 10, box},
-      {"Button", 1016, "Output", 50, 94, 39, 10, box},
-      {"Static", NONE, "CBUS0", 15, 41, 22, 8, label},
-      {"Static", NONE, "CBUS1", 15, 59, 22, 8, label},
-      {"Static", NONE, "CBUS2", 15, 77, 22, 8, label},
-      {"Static", NONE, "CBUS3", 15, 94, 22, 8, label},
-  });
+  expectControls(
+      t, {
+             {"Button", 1017, "Set Bits", 178, 70, 50, 16, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+             {"Button", 1018, "Read Bits", 178, 89, 50, 16, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+             {"ComboBox", 1002, "", 50, 19, 97, 33,
+              CHILD | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+             {"Button", 1005, "High", 95, 41, 30, 10, radio | WS_GROUP},
+             {"Button", 1006, "Low", 129, 41, 29, 10, radio},
+             {"Button", 1007, "High", 95, 59, 30, 10, radio | WS_GROUP},
+             {"Button", 1008, "Low", 129, 59, 29, 10, radio},
+             {"Button", 1009, "High", 95, 76, 30, 10, radio | WS_GROUP},
+             {"Button", 1010, "Low", 129, 76, 29, 10, radio},
+             {"Button", 1011, "High", 95, 94, 30, 10, radio | WS_GROUP},
+             {"Button", 1012, "Low", 129, 94, 29, 10, radio},
+             {"Button", 1013, "Output", 50, 41, 39, 10, box},
+             {"Button", 1014, "Output", 50, 59, 39, 10, box},
+             {"Button", 1015, "Output", 50, 76, 39, 10, box},
+             {"Button", 1016, "Output", 50, 94, 39, 10, box},
+             {"Static", NONE, "CBUS0", 15, 41, 22, 8, label},
+             {"Static", NONE, "CBUS1", 15, 59, 22, 8, label},
+             {"Static", NONE, "CBUS2", 15, 77, 22, 8, label},
+             {"Static", NONE, "CBUS3", 15, 94, 22, 8, label},
+         });
 }
 
 TEST(DialogTemplates, AboutBoxIsLaidOutAsDesigned) {
@@ -182,12 +182,13 @@ TEST(DialogTemplates, AboutBoxIsLaidOutAsDesigned) {
   const std::string notice = t.controls[2].text;
   EXPECT_FALSE(notice.empty());
   expectControls(t, {
-      {"Static", NONE, "#128", 11, 17, 20, 20, CHILD | SS_ICON},
-      {"Static", NONE, "quorrel Version 1.0", 40, 10, 119, 8,
-       CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
-      {"Static", NONE, notice, 40, 25, 119, 8, CHILD | SS_LEFT | WS_GROUP},
-      {"Button", IDOK, "OK", 178, 7, 50, 16, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-  });
+                        {"Static", NONE, "#128", 11, 17, 20, 20, CHILD | SS_ICON},
+                        {"Static", NONE, "quorrel Version 1.0", 40, 10, 119, 8,
+                         CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+                        {"Static", NONE, notice, 40, 25, 119, 8, CHILD | SS_LEFT | WS_GROUP},
+                        {"Button", IDOK, "OK", 178, 7, 50, 16,
+                         CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+                    });
 }
 
 TEST(Resources, HoldTheAboutItemTextAndA32By32IconIn256Colours) {
