@@ -1,7 +1,8 @@
 #include "app/pin_app.h"
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include "device/library_driver_win32.h"
 #include "device/notice_sink.h"

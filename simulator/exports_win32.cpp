@@ -14,6 +14,11 @@
 
 namespace {
 
+// The log's %lu fields; the driver's 32-bit values are unsigned int here.
+unsigned long number(std::uint32_t value) {
+  return value;
+}
+
 DeviceBench& bench() {
   static DeviceBench devices;
   return devices;
@@ -66,7 +71,7 @@ extern "C" {
 DriverStatus __stdcall simBuildList(std::uint32_t* count) {
   readScenario();
   const DriverStatus status = bench().buildList(count);
-  log("build-list status=%lu count=%lu", status, count ? *count : 0ul);
+  log("build-list status=%lu count=%lu", number(status), count ? number(*count) : 0ul);
   return status;
 }
 
@@ -74,7 +79,8 @@ DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
   readScenarioOnce();
   const unsigned long asked = count ? *count : 0ul;
   const DriverStatus status = bench().copyList(static_cast<DeviceInfoRecord*>(records), count);
-  log("copy-list count=%lu status=%lu delivered=%lu", asked, status, count ? *count : 0ul);
+  log("copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
+      count ? number(*count) : 0ul);
   return status;
 }
 
@@ -83,27 +89,28 @@ DriverStatus __stdcall simOpen(void* description, std::uint32_t flags, DeviceHan
   readScenario();
   const DriverStatus status = bench().open(static_cast<const char*>(description), flags, handle);
   log("open description=\"%s\" flags=%lu status=%lu handle=%p",
-      description ? static_cast<const char*>(description) : "(null)", flags, status,
+      description ? static_cast<const char*>(description) : "(null)", number(flags), number(status),
       handle ? *handle : nullptr);
   return status;
 }
 
 DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   const DriverStatus status = bench().setBitMode(handle, mask, mode);
-  log("set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode, status);
+  log("set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode,
+      number(status));
   return status;
 }
 
 DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
   const DriverStatus status = bench().getBitMode(handle, state);
-  log("get-bit-mode handle=%p status=%lu state=0x%02X", handle, status,
+  log("get-bit-mode handle=%p status=%lu state=0x%02X", handle, number(status),
       status == DRIVER_OK ? *state : 0u);
   return status;
 }
 
 DriverStatus __stdcall simClose(DeviceHandle handle) {
   const DriverStatus status = bench().close(handle);
-  log("close handle=%p status=%lu", handle, status);
+  log("close handle=%p status=%lu", handle, number(status));
   return status;
 }
 
