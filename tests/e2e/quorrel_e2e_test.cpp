@@ -97,18 +97,22 @@ class Quorrel : public testing::Test {
   // --- the bench of simulated devices
   void attach(const std::string& type, const std::string& description,
               const std::string& options = "") {
-    m_devices.push_back("device " + type + " \"" + description + "\" " + options);
-    writeScenario();
+    scenarioLine("device " + type + " \"" + description + "\" " + options);
   }
   void pull(const std::string& description) {
-    for (auto it = m_devices.begin(); it != m_devices.end();) {
-      it = it->find("\"" + description + "\"") != std::string::npos ? m_devices.erase(it) : it + 1;
+    for (auto it = m_scenarioLines.begin(); it != m_scenarioLines.end();) {
+      it = it->find("\"" + description + "\"") != std::string::npos ? m_scenarioLines.erase(it)
+                                                                    : it + 1;
     }
+    writeScenario();
+  }
+  void scenarioLine(const std::string& line) {
+    m_scenarioLines.push_back(line);
     writeScenario();
   }
   void writeScenario() {
     std::ofstream file(m_scenario);
-    for (const std::string& device : m_devices) file << device << "\n";
+    for (const std::string& device : m_scenarioLines) file << device << "\n";
   }
   Strings calls() const {
     Strings lines;
@@ -272,7 +276,7 @@ class Quorrel : public testing::Test {
   HWND m_combo = nullptr;
 
  private:
-  Strings m_devices;
+  Strings m_scenarioLines;
   std::string m_scenario, m_log, m_report;
   std::size_t m_pendingCloses = 0;
 };
@@ -351,6 +355,25 @@ TEST_F(Quorrel, ListsOnlyDrivableDevicesSortedWithDuplicatesAndRereadsTheDriverE
   // combo box's own affair: Wine's marks the first entry added as soon as the pointer moves.
   EXPECT_EQ(windowText(m_combo), "") << "opening the list discards the previous choice";
   closeList();
+  expectNoNotice();
+}
+
+TEST_F(Quorrel, CopesWithAFullDescriptionFieldAndAShortenedList) {
+  attach("6", "Wide", "unterminated");
+  attach("6", "Counted but never delivered");
+  scenarioLine("short-list 1");
+  start();
+
+  std::string wide;
+  while (wide.size() < 64) wide += "Wide";
+  EXPECT_EQ(openList(), Strings{wide}) << "the description fills its field and stops there";
+  program().select(m_combo, 0);
+  closeList();
+  pressSetBits();
+
+  EXPECT_TRUE(startsWith(callsStartingWith("open").at(0),
+                         "open description=\"" + wide + "\" flags=2 status=0"))
+      << "the driver got:" << join(calls());
   expectNoNotice();
 }
 
