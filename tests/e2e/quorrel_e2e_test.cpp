@@ -74,7 +74,11 @@ class Quorrel : public testing::Test {
     SetEnvironmentVariableA("QUORREL_SIM_INSPECT", m_report.c_str());
   }
 
-  void TearDown() override {
+  void TearDown() override { endRun(); }
+
+  // Closes the program if it still runs, checks how it ended and that every handle it opened
+  // was closed once, and forgets its files; a table of cases calls it between two cases.
+  void endRun() {
     if (m_program && !m_program->hasEnded()) {
       m_program->systemCommand(m_main, SC_CLOSE);
       m_program->waitForEnd(5);
@@ -332,7 +336,7 @@ TEST_F(Quorrel, SaysNoDevicesFoundWhenNoneCanBeDriven) {
     dismissNotice("Error", NO_DEVICES);
     EXPECT_EQ(program().entries(m_combo), Strings{});
     closeList();
-    TearDown();
+    endRun();
     for (const std::string& device : c.devices) pull(device.substr(2));
   }
 }
@@ -451,7 +455,7 @@ TEST_F(Quorrel, AFailedCallIsReportedWhileTheDeviceIsStillOpenThenClosed) {
         << "the device is still open:" << join(whileUp);
     pressOkOn("Error");
     expectTransactionEnded();
-    TearDown();
+    endRun();
     pull("Faulty");
   }
 }
@@ -541,7 +545,7 @@ TEST_F(Quorrel, EndsWhenTheDialogIsClosedInAnyWay) {
     }
     EXPECT_TRUE(program().waitForEnd())
         << "still running; the user saw " << program().describeScreen();
-    TearDown();
+    endRun();
   }
 }
 
@@ -561,7 +565,7 @@ TEST_F(Quorrel, WithoutTheDriverLibrarySaysSoAndEnds) {
     EXPECT_TRUE(program().waitForEnd()) << "the user saw " << program().describeScreen();
     EXPECT_EQ(program().exitCode(), 0u);
     EXPECT_EQ(calls(), Strings{}) << "the planted library was loaded";
-    TearDown();
+    endRun();
   }
 }
 
