@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "device/driver_missing_notice.h"
 #include "device/library_driver_win32.h"
 #include "device/notice_sink.h"
 #include "ui/pin_dialog.h"

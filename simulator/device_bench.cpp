@@ -99,10 +99,14 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   const Attached* device = deviceFor(handle);
   if (!device) return INVALID_HANDLE;
   if (!state) return INVALID_PARAMETER;
-  if (device->device.failGet) return IO_ERROR;
-  const Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
-  const unsigned levels =
-      (pins.highs & pins.outputs) | (device->device.inputLevels & ~pins.outputs);
+  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
+  const SimulatedDevice& model = device->device;
+  const bool worn = model.getsBeforeFailing >= 0 && pins.gets >= model.getsBeforeFailing;
+  if (model.failGet || worn) return IO_ERROR;
+  ++pins.gets;
+  // Only I/O pins that are outputs follow the mask; every other pin reads the scenario's level.
+  const unsigned driven = pins.outputs & ~model.notIoPins;
+  const unsigned levels = (pins.highs & driven) | (model.inputLevels & ~driven);
   // Bits 4-7 carry the directions, which a reader must ignore.
   *state = static_cast<std::uint8_t>((pins.outputs << 4) | (levels & 0x0F));
   return DRIVER_OK;

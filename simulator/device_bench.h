@@ -26,6 +26,7 @@ class DeviceBench : public Driver {
   struct Pins {
     std::uint8_t outputs = 0;
     std::uint8_t highs = 0;
+    int gets = 0;
   };
   struct Attached {
     SimulatedDevice device;

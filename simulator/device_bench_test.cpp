@@ -38,6 +38,7 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
       "device 6 \"A",
       "device 6 \"A\" fail-everything",
       "device 6 \"A\" inputs=0x10",
+      "device 6 \"A\" not-io=0x1F",
       "short-list",
       "short-list two",
       "unplug \"A\"",
@@ -94,6 +95,36 @@ TEST_F(Bench, LatchesPinsAndReadsInputsAtTheirScenarioLevel) {
   EXPECT_NE(again, a);
   EXPECT_EQ(read(again) & 0x0F, 0x06) << "pins stay latched while the device stays attached";
   EXPECT_EQ(bench.setBitMode(again, 0x11, 0x01), 4u) << "only CBUS bit-bang mode is modelled";
+}
+
+TEST_F(Bench, APinThatIsNotAnIoPinIgnoresTheMaskAndReadsTheScenariosLevel) {
+  // CBUS1 is not an I/O pin and reads Low; CBUS3 is not one either and reads High.
+  attach("device 6 \"A\" not-io=0xA inputs=0x8\n");
+  DeviceHandle a = open("A");
+  const struct {
+    std::uint8_t mask;
+    std::uint8_t levels;
+  } cases[] = {
+      {0xFF, 0x0D},  // all driven High: CBUS1 stays Low
+      {0xF0, 0x08},  // all driven Low: CBUS3 stays High
+      {0x22, 0x08},  // CBUS1 alone driven High; the inputs CBUS0 and CBUS2 read Low
+      {0x00, 0x08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << int{c.mask});
+    ASSERT_EQ(bench.setBitMode(a, c.mask, 0x20), DRIVER_OK);
+    EXPECT_EQ(read(a) & 0x0F, c.levels);
+  }
+}
+
+TEST_F(Bench, AWornDeviceFailsGetsAfterItsCountAcrossOpens) {
+  attach("device 6 \"A\" fail-get-after=2\n");
+  std::uint8_t state = 0;
+  read(open("A"));
+  attach("device 6 \"A\" fail-get-after=2\n");
+  DeviceHandle again = open("A");
+  read(again);
+  EXPECT_NE(bench.getBitMode(again, &state), DRIVER_OK);
 }
 
 TEST_F(Bench, ListsRecordsAsTheDriverLaysThemOut) {

@@ -35,6 +35,12 @@ bool parseDevice(std::istringstream& line, SimulatedDevice& device) {
     } else if (word.rfind("inputs=", 0) == 0 && parseNumber(word.substr(7), levels) &&
                levels <= 0x0F) {
       device.inputLevels = static_cast<std::uint8_t>(levels);
+    } else if (word.rfind("not-io=", 0) == 0 && parseNumber(word.substr(7), levels) &&
+               levels <= 0x0F) {
+      device.notIoPins = static_cast<std::uint8_t>(levels);
+    } else if (word.rfind("fail-get-after=", 0) == 0 && parseNumber(word.substr(15), levels) &&
+               levels <= 0xFFFF) {
+      device.getsBeforeFailing = static_cast<int>(levels);
     } else {
       return false;
     }

@@ -15,6 +15,11 @@ struct SimulatedDevice {
   bool failGet = false;
   // Levels that input pins read, bits 0-3; an input with a pull-up reads High.
   std::uint8_t inputLevels = 0x0F;
+  // Pins, bits 0-3, that the EEPROM does not make I/O pins: they ignore the mask and always
+  // read their level from inputLevels.
+  std::uint8_t notIoPins = 0;
+  // get-bit-mode succeeds this many times on the device, then fails; negative: never fails so.
+  int getsBeforeFailing = -1;
 };
 
 struct Scenario {

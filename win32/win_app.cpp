@@ -20,6 +20,9 @@ void CWinApp::OnCommand(unsigned id) {
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything else: no library Windows loads by name later comes from the working folder
+  // or PATH. The driver library is looked for in its own places (see LibraryDriver).
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   CWinApp* app = CWinApp::current();
   if (app) app->InitInstance();
   return 0;

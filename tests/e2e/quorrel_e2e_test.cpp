@@ -5,13 +5,12 @@
 #include <windows.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
 
 namespace {
@@ -44,18 +43,6 @@ std::string join(const Strings& lines) {
   std::string text;
   for (const std::string& line : lines) text += "\n    " + line;
   return text.empty() ? " (nothing)" : text;
-}
-
-// The value after "key=" in a log line, up to the next space.
-std::string field(const std::string& line, const std::string& key) {
-  const std::size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + key.size() + 2;
-  return line.substr(start, line.find(' ', start) - start);
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
 }
 
 class Quorrel : public testing::Test {
@@ -118,12 +105,7 @@ class Quorrel : public testing::Test {
     std::ofstream file(m_scenario);
     for (const std::string& device : m_scenarioLines) file << device << "\n";
   }
-  Strings calls() const {
-    Strings lines;
-    std::istringstream text(readFile(m_log));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
+  Strings calls() const { return logLines(readFile(m_log)); }
   Strings callsStartingWith(const std::string& operation) const {
     Strings found;
     for (const std::string& line : calls()) {
@@ -259,20 +241,7 @@ class Quorrel : public testing::Test {
   std::string inside() { return m_program->inspect(m_report); }
 
   void expectEveryOpenedHandleClosedOnce() {
-    std::map<std::string, int> closes;
-    Strings opened;
-    for (const std::string& line : calls()) {
-      if (startsWith(line, "open ") && field(line, "status") == "0")
-        opened.push_back(field(line, "handle"));
-      if (startsWith(line, "close ") && field(line, "status") == "0")
-        ++closes[field(line, "handle")];
-    }
-    for (const std::string& handle : opened) {
-      EXPECT_EQ(closes[handle], 1) << "handle " << handle << " closed " << closes[handle]
-                                   << " times; the driver got:" << join(calls());
-      closes.erase(handle);
-    }
-    EXPECT_TRUE(closes.empty()) << "a close of a handle that was never opened";
+    EXPECT_EQ(handleFaults(calls()), Strings{}) << "the driver got:" << join(calls());
   }
 
   std::unique_ptr<RunningQuorrel> m_program;

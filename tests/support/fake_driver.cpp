@@ -59,17 +59,20 @@ DriverStatus FakeDriver::open(const char* description, std::uint32_t flags, Devi
 DriverStatus FakeDriver::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   m_calls.push_back("set-bit-mode " + handleName(handle) + " mask=" + hex(mask) +
                     " mode=" + hex(mode));
-  return isOpen(handle) && !m_failSet ? DRIVER_OK : FAILED;
+  if (!isOpen(handle) || m_failSet) return FAILED;
+  m_lastMask = mask;
+  return DRIVER_OK;
 }
 
 DriverStatus FakeDriver::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   m_calls.push_back("get-bit-mode " + handleName(handle));
   if (!isOpen(handle)) return FAILED;
+  if (m_getsBeforeFailing && (*m_getsBeforeFailing)-- <= 0) m_failGet = true;
   if (m_failGet) {
     *state = m_garbageState;
     return FAILED;
   }
-  *state = m_pinState;
+  *state = m_readBack ? m_readBack(m_lastMask) : m_pinState;
   return DRIVER_OK;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,13 @@ class FakeDriver : public Driver {
     m_failGet = true;
     m_garbageState = garbage;
   }
+  // Gets after the first `reads` fail.
+  void failGetAfter(int reads) { m_getsBeforeFailing = reads; }
   void setPinState(std::uint8_t state) { m_pinState = state; }
+  // The state byte a get reads, made from the last mask that was set.
+  void readBack(std::function<std::uint8_t(std::uint8_t mask)> pins) {
+    m_readBack = std::move(pins);
+  }
 
   const std::vector<std::string>& calls() const { return m_calls; }
   void forgetCalls() { m_calls.clear(); }
@@ -56,6 +63,9 @@ class FakeDriver : public Driver {
   std::uint32_t m_overstate = 0;
   std::uint8_t m_pinState = 0;
   std::uint8_t m_garbageState = 0;
+  std::uint8_t m_lastMask = 0;
+  std::function<std::uint8_t(std::uint8_t)> m_readBack;
+  std::optional<int> m_getsBeforeFailing;
   bool m_failBuildList = false;
   bool m_failCopyList = false;
   bool m_failOpen = false;

@@ -1,0 +1,20 @@
+// What the console companion needs from the process it runs in: its two output streams, the
+// driver library (loaded only when a command needs it), and the order the dialog's device list
+// sorts its entries in. The Windows entry point supplies the real ones; tests supply records.
+#pragma once
+
+#include <string>
+
+#include "device/driver.h"
+
+class CliHost {
+ public:
+  virtual ~CliHost() = default;
+  // One line each, without its line ending: results to standard output, errors to standard error.
+  virtual void out(const std::string& line) = 0;
+  virtual void err(const std::string& line) = 0;
+  // The driver, or null when its library could not be loaded. Called at most once.
+  virtual Driver* loadDriver() = 0;
+  // Negative, zero or positive, as the device list compares two descriptions.
+  virtual int compareText(const char* a, const char* b) const = 0;
+};

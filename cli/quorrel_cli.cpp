@@ -1,0 +1,33 @@
+#include "cli/quorrel_cli.h"
+
+#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/subcommands.h"
+#include "device/driver_missing_notice.h"
+#include "quorrel_version.h"
+
+int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
+  const ParsedCommandLine parsed = parseCommandLine(words);
+  if (!parsed.command) {
+    host.err("quorrel-cli: " + parsed.usageError);
+    for (const std::string& line : usageLines()) host.err(line);
+    return EXIT_USAGE;
+  }
+  const CliCommand& command = *parsed.command;
+  switch (command.kind) {
+    case CliCommand::Kind::HELP:
+      for (const std::string& line : usageLines()) host.out(line);
+      return EXIT_DONE;
+    case CliCommand::Kind::VERSION:
+      host.out(std::string("quorrel-cli ") + QUORREL_VERSION);
+      return EXIT_DONE;
+    case CliCommand::Kind::RUN:
+      break;
+  }
+  Driver* driver = host.loadDriver();
+  if (!driver) {
+    host.err(DRIVER_MISSING_NOTICE);
+    return EXIT_NO_LIBRARY;
+  }
+  return command.subcommand->run(command, *driver, host);
+}

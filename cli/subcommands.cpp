@@ -1,0 +1,63 @@
+#include "cli/subcommands.h"
+
+#include <algorithm>
+
+#include "cli/device_commands.h"
+#include "cli/pin_check.h"
+
+namespace {
+
+using Arguments = Subcommand::Arguments;
+
+const Subcommand SUBCOMMANDS[] = {
+    {"list", Arguments::NONE, "", "print the attached FT232R and FT245R devices", &runList},
+    {"set", Arguments::DESCRIPTION_AND_PINS, "DESCRIPTION [CBUSn=high|low|in ...]",
+     "drive the pins in one write; a pin not named is an input", &runSet},
+    {"read", Arguments::DESCRIPTION, "DESCRIPTION", "print the levels of the four pins", &runRead},
+    {"check", Arguments::DESCRIPTION_AND_CONFIRMATION, "DESCRIPTION --drive-pins",
+     "drive each pin high and low in turn and say which pins follow", &runCheck},
+};
+
+const CliOption OPTIONS[] = {
+    {"--help", CliCommand::Kind::HELP, "print this help"},
+    {"--version", CliCommand::Kind::VERSION, "print the version"},
+};
+
+constexpr std::size_t SUMMARY_COLUMN = 56;
+
+std::string usageLine(std::string invocation, const char* summary) {
+  invocation.resize(std::max(invocation.size() + 2, SUMMARY_COLUMN), ' ');
+  return invocation + summary;
+}
+
+}  // namespace
+
+const Subcommand* findSubcommand(const std::string& name) {
+  for (const Subcommand& subcommand : SUBCOMMANDS) {
+    if (name == subcommand.name) return &subcommand;
+  }
+  return nullptr;
+}
+
+const CliOption* findOption(const std::string& name) {
+  for (const CliOption& option : OPTIONS) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> usageLines() {
+  std::vector<std::string> lines{"usage:"};
+  for (const Subcommand& subcommand : SUBCOMMANDS) {
+    std::string invocation = std::string("  quorrel-cli ") + subcommand.name;
+    if (*subcommand.argumentsShown) invocation += std::string(" ") + subcommand.argumentsShown;
+    lines.push_back(usageLine(invocation, subcommand.summary));
+  }
+  for (const auto& option : OPTIONS) {
+    lines.push_back(usageLine(std::string("  quorrel-cli ") + option.name, option.summary));
+  }
+  lines.push_back("exit status: 0 done; 1 a device operation failed, no device was found or a");
+  lines.push_back("check found pins that do not follow; 2 a usage error; 3 the driver library");
+  lines.push_back("could not be loaded");
+  return lines;
+}

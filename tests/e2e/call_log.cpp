@@ -1,0 +1,43 @@
+#include "tests/e2e/call_log.h"
+
+#include <map>
+#include <sstream>
+
+std::vector<std::string> logLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string field(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + key.size() + 2;
+  return line.substr(start, line.find(' ', start) - start);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+std::vector<std::string> handleFaults(const std::vector<std::string>& lines) {
+  std::map<std::string, int> closes;
+  std::vector<std::string> opened;
+  for (const std::string& line : lines) {
+    if (startsWith(line, "open ") && field(line, "status") == "0")
+      opened.push_back(field(line, "handle"));
+    if (startsWith(line, "close ") && field(line, "status") == "0") ++closes[field(line, "handle")];
+  }
+  std::vector<std::string> faults;
+  for (const std::string& handle : opened) {
+    if (closes[handle] != 1) {
+      faults.push_back("handle " + handle + " closed " + std::to_string(closes[handle]) + " times");
+    }
+    closes.erase(handle);
+  }
+  for (const auto& closed : closes) {
+    faults.push_back("handle " + closed.first + " closed but never opened");
+  }
+  return faults;
+}

@@ -1,0 +1,16 @@
+// Reading the simulator's call log: one line per driver call, "operation key=value ...".
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> logLines(const std::string& text);
+
+// The value after "key=" in a log line, up to the next space; empty when it has none.
+std::string field(const std::string& line, const std::string& key);
+
+bool startsWith(const std::string& text, const std::string& prefix);
+
+// What is wrong with the handles in the log: a handle opened but not closed exactly once, or a
+// close of a handle that was never opened. Empty when every handle was closed once.
+std::vector<std::string> handleFaults(const std::vector<std::string>& lines);
