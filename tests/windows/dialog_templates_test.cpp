@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quorrel_version.h"
 #include "res/resource.h"
 
 namespace {
@@ -208,6 +209,30 @@ TEST(Resources, HoldTheAboutItemTextAndA32By32IconIn256Colours) {
   WORD bitCount;
   std::memcpy(&bitCount, entry + 6, sizeof bitCount);
   EXPECT_EQ(bitCount, 8);
+}
+
+TEST(Resources, CarryTheOneVersionEverywhereItIsShown) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::vector<char> info(GetFileVersionInfoSizeA(path, nullptr));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, static_cast<DWORD>(info.size()), info.data()));
+  for (const char* name : {"FileVersion", "ProductVersion"}) {
+    SCOPED_TRACE(name);
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string key = std::string("\\StringFileInfo\\040904b0\\") + name;
+    ASSERT_TRUE(
+        VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length));
+    EXPECT_STREQ(value, QUORREL_VERSION);
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD{QUORREL_VERSION_MAJOR << 16 | QUORREL_VERSION_MINOR});
+  // The About box's line is fixed text; it must name the same version.
+  const Template about = loadTemplate(IDD_ABOUT_BOX);
+  EXPECT_EQ(about.controls.at(1).text, std::string("quorrel Version ") + QUORREL_VERSION);
 }
 
 }  // namespace
