@@ -1,8 +1,7 @@
 #include "app/pin_app.h"
 
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include "device/driver_missing_notice.h"
 #include "device/library_driver_win32.h"

@@ -41,7 +41,7 @@ void RefreshDeviceList(benchmark::State& state) {
   }
   CountingList list;
   SilentNotices notices;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     refreshDeviceList(driver, list, notices);
     trimLog(driver);
   }
@@ -57,7 +57,7 @@ void SetBits(benchmark::State& state) {
   DeviceHandle device = nullptr;
   PinSettings settings = defaultPinSettings();
   settings.pins[1] = {true, true};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     setBits({driver, notices}, device, "Alpha", settings);
     trimLog(driver);
   }
@@ -70,7 +70,7 @@ void ReadBits(benchmark::State& state) {
   SilentNotices notices;
   DiscardedLevels view;
   DeviceHandle device = nullptr;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     readBits({driver, notices}, device, "Alpha", view);
     trimLog(driver);
   }
@@ -80,7 +80,7 @@ BENCHMARK(ReadBits);
 void DriverCallsAlone(benchmark::State& state) {
   FakeDriver driver;
   driver.attach("Alpha");
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     DeviceHandle device = nullptr;
     driver.open("Alpha", OPEN_BY_DESCRIPTION, &device);
     driver.setBitMode(device, 0x22, CBUS_BITBANG_MODE);

@@ -9,12 +9,12 @@ typedef unsigned long(WINAPI* SetBitModeCall)(void*, unsigned char, unsigned cha
 typedef unsigned long(WINAPI* CloseCall)(void*);
 
 int main(int argc, char** argv) {
-  HMODULE library;
-  OpenCall open;
-  SetBitModeCall setBitMode;
-  CloseCall close;
+  HMODULE library = NULL;
+  OpenCall open = NULL;
+  SetBitModeCall setBitMode = NULL;
+  CloseCall close = NULL;
   void* handle = NULL;
-  unsigned long status;
+  unsigned long status = 1;
   if (argc != 3) return 2;
   library = LoadLibraryExW(L"FTD2XX.dll", NULL,
                            LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -22,9 +22,11 @@ int main(int argc, char** argv) {
   open = (OpenCall)(void*)GetProcAddress(library, MAKEINTRESOURCEA(27));
   setBitMode = (SetBitModeCall)(void*)GetProcAddress(library, MAKEINTRESOURCEA(31));
   close = (CloseCall)(void*)GetProcAddress(library, MAKEINTRESOURCEA(2));
-  if (!open || !setBitMode || !close) return 3;
-  open(argv[1], 2, &handle);
-  status = setBitMode(handle, (unsigned char)strtoul(argv[2], NULL, 0), 0x20);
-  close(handle);
+  if (open && setBitMode && close) {
+    open(argv[1], 2, &handle);
+    status = setBitMode(handle, (unsigned char)strtoul(argv[2], NULL, 0), 0x20);
+    close(handle);
+  }
+  FreeLibrary(library);
   return status == 0 ? 0 : 1;
 }

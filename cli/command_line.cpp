@@ -67,7 +67,7 @@ std::string parseArguments(const Subcommand& subcommand, Words words, CliCommand
   if (subcommand.arguments == Arguments::DESCRIPTION_AND_PINS) {
     bool named[CBUS_PIN_COUNT] = {};
     for (const std::string& word : words) {
-      const std::string error = parsePinWord(word, named, command.settings);
+      std::string error = parsePinWord(word, named, command.settings);
       if (!error.empty()) return error;
     }
     return "";
@@ -98,8 +98,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   const Subcommand* subcommand = findSubcommand(lowerCase(words[0]));
   if (!subcommand) return usageError("unknown command " + quoted(words[0]));
   command.subcommand = subcommand;
-  const std::string error =
-      parseArguments(*subcommand, Words(words.begin() + 1, words.end()), command);
-  if (!error.empty()) return usageError(error);
+  std::string error = parseArguments(*subcommand, Words(words.begin() + 1, words.end()), command);
+  if (!error.empty()) return usageError(std::move(error));
   return {command, ""};
 }

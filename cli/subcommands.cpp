@@ -56,8 +56,8 @@ std::vector<std::string> usageLines() {
   for (const auto& option : OPTIONS) {
     lines.push_back(usageLine(std::string("  quorrel-cli ") + option.name, option.summary));
   }
-  lines.push_back("exit status: 0 done; 1 a device operation failed, no device was found or a");
-  lines.push_back("check found pins that do not follow; 2 a usage error; 3 the driver library");
-  lines.push_back("could not be loaded");
+  lines.emplace_back("exit status: 0 done; 1 a device operation failed, no device was found or a");
+  lines.emplace_back("check found pins that do not follow; 2 a usage error; 3 the driver library");
+  lines.emplace_back("could not be loaded");
   return lines;
 }

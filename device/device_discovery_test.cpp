@@ -12,7 +12,7 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-const Strings NO_DEVICES{"Error: No FT232R or FT245R devices found."};
+const char* const NO_DEVICES = "Error: No FT232R or FT245R devices found.";
 
 class DeviceDiscovery : public testing::Test {
  protected:
@@ -81,7 +81,7 @@ TEST_F(DeviceDiscovery, SaysNoDevicesFoundAndLeavesTheListEmpty) {
 
     refreshDeviceList(fresh, freshList, freshNotices);
 
-    EXPECT_EQ(freshNotices.notices(), NO_DEVICES);
+    EXPECT_EQ(freshNotices.notices(), Strings{NO_DEVICES});
     EXPECT_TRUE(freshList.entries().empty());
     EXPECT_EQ(freshList.clears(), 1);
   }

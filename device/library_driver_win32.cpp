@@ -59,6 +59,7 @@ DriverStatus LibraryDriver::copyList(DeviceInfoRecord* records, std::uint32_t* c
 DriverStatus LibraryDriver::open(const char* description, std::uint32_t flags,
                                  DeviceHandle* handle) {
   // The library takes the text as an untyped pointer and only reads it.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the library's open takes a plain pointer
   return m_loaded ? m_open(const_cast<char*>(description), flags, handle) : NOT_LOADED;
 }
 

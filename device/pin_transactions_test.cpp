@@ -12,8 +12,8 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-const Strings WRITE_FAILED{"Error: Failed to write data to CBUS pins."};
-const Strings READ_FAILED{"Error: Failed to read data from CBUS pins."};
+const char* const WRITE_FAILED = "Error: Failed to write data to CBUS pins.";
+const char* const READ_FAILED = "Error: Failed to read data from CBUS pins.";
 
 class LevelsSeen : public PinLevelsView {
  public:
@@ -90,10 +90,10 @@ TEST_F(PinTransactions, ReadBitsShowsTheLevelsWhileTheDeviceIsOpen) {
 
 TEST_F(PinTransactions, WithNoDeviceChosenOpensNothingAndReportsTheFailure) {
   pressSetBits(nullptr, cbus1OutputHigh());
-  EXPECT_EQ(notices.notices(), WRITE_FAILED);
+  EXPECT_EQ(notices.notices(), Strings{WRITE_FAILED});
 
   pressReadBits(nullptr);
-  EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED[0], READ_FAILED[0]}));
+  EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED, READ_FAILED}));
 
   EXPECT_EQ(driver.calls(), (Strings{
                                 "set-bit-mode handle=0 mask=0x22 mode=0x20",
@@ -107,7 +107,7 @@ TEST_F(PinTransactions, AFailedOpenReportsTheFailureOnTheNullHandle) {
   pressSetBits("Pulled out", cbus1OutputHigh());
   pressReadBits("Pulled out");
 
-  EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED[0], READ_FAILED[0]}));
+  EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED, READ_FAILED}));
   EXPECT_EQ(driver.calls(), (Strings{
                                 "open Pulled out flags=2",
                                 "set-bit-mode handle=0 mask=0x22 mode=0x20",
@@ -123,7 +123,7 @@ TEST_F(PinTransactions, AFailedSetIsReportedBeforeTheDeviceIsClosed) {
 
   pressSetBits("Alpha", cbus1OutputHigh());
 
-  EXPECT_EQ(notices.notices(), WRITE_FAILED);
+  EXPECT_EQ(notices.notices(), Strings{WRITE_FAILED});
   EXPECT_EQ(callsWhileNoticeUp,
             (Strings{"open Alpha flags=2", "set-bit-mode handle=1 mask=0x22 mode=0x20"}));
   EXPECT_EQ(driver.calls().back(), "close handle=1");
@@ -134,7 +134,7 @@ TEST_F(PinTransactions, AFailedGetIsReportedBeforeTheCloseAndShowsAllLow) {
 
   pressReadBits("Alpha");
 
-  EXPECT_EQ(notices.notices(), READ_FAILED);
+  EXPECT_EQ(notices.notices(), Strings{READ_FAILED});
   EXPECT_EQ(callsWhileNoticeUp, (Strings{"open Alpha flags=2", "get-bit-mode handle=1"}));
   ASSERT_EQ(levels.shown.size(), 1u);
   EXPECT_EQ(levels.shown[0].high, (std::array<bool, 4>{false, false, false, false}));

@@ -23,9 +23,9 @@ constexpr Pin OUT_LOW{true, false};
 
 TEST(EncodePinMask, GivesTheDirectionAndLevelOfEveryPin) {
   struct Case {
-    const char* name;
+    const char* name = "";
     PinSettings settings;
-    std::uint8_t mask;
+    std::uint8_t mask = 0;
   } cases[] = {
       {"all inputs", settingsOf(IN_HIGH, IN_HIGH, IN_HIGH, IN_HIGH), 0x00},
       {"all inputs with Low shown", settingsOf(IN_LOW, IN_LOW, IN_LOW, IN_LOW), 0x00},

@@ -34,7 +34,7 @@ std::string DeviceBench::keyOf(std::size_t index) const {
     return other.typeCode == device.typeCode && other.description == device.description;
   };
   const auto begin = m_scenario.devices.begin();
-  const auto occurrence = std::count_if(begin, begin + index, same);
+  const auto occurrence = std::count_if(begin, begin + static_cast<std::ptrdiff_t>(index), same);
   return std::to_string(device.typeCode) + "/" + device.description + "/" +
          std::to_string(occurrence);
 }
@@ -71,6 +71,7 @@ DriverStatus DeviceBench::open(const char* description, std::uint32_t flags, Dev
     if (device.text != description) continue;
     if (device.device.failOpen) return DEVICE_NOT_OPENED;
     m_open[m_nextHandle] = key;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the simulator numbers its handles
     *handle = reinterpret_cast<DeviceHandle>(m_nextHandle);
     m_nextHandle += 0x10;
     return DRIVER_OK;

@@ -165,8 +165,10 @@ TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
   attach("device 6 \"C\" fail-set fail-get\n");
   EXPECT_NE(bench.setBitMode(pulled, 0x11, 0x20), DRIVER_OK);
   EXPECT_NE(bench.getBitMode(pulled, &state), DRIVER_OK);
-  for (DeviceHandle gone :
-       {DeviceHandle{nullptr}, closed, reinterpret_cast<DeviceHandle>(0x1234)}) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle never given out
+  auto* const unknown = reinterpret_cast<DeviceHandle>(0x1234);
+  const DeviceHandle refused[] = {nullptr, closed, unknown};
+  for (DeviceHandle gone : refused) {
     SCOPED_TRACE(testing::Message() << "handle " << gone);
     EXPECT_NE(bench.setBitMode(gone, 0x11, 0x20), DRIVER_OK);
     EXPECT_NE(bench.getBitMode(gone, &state), DRIVER_OK);

@@ -4,7 +4,6 @@
 // named by QUORREL_SIM_SCENARIO, so devices can be plugged in and pulled at any time.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -30,17 +29,16 @@ std::string environment(const char* name) {
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-void log(const char* format, ...) {
+// A log the simulator cannot write is no reason to fail the call it describes.
+template <class... Values>
+void log(const char* format, Values... values) {
   const std::string path = environment("QUORREL_SIM_LOG");
   if (path.empty()) return;
   FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(file, format, args);
-  va_end(args);
-  std::fputc('\n', file);
-  std::fclose(file);
+  static_cast<void>(std::fprintf(file, format, values...));
+  static_cast<void>(std::fputc('\n', file));
+  static_cast<void>(std::fclose(file));
 }
 
 void readScenario() {
@@ -71,16 +69,16 @@ extern "C" {
 DriverStatus __stdcall simBuildList(std::uint32_t* count) {
   readScenario();
   const DriverStatus status = bench().buildList(count);
-  log("build-list status=%lu count=%lu", number(status), count ? number(*count) : 0ul);
+  log("build-list status=%lu count=%lu", number(status), count ? number(*count) : 0UL);
   return status;
 }
 
 DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
   readScenarioOnce();
-  const unsigned long asked = count ? *count : 0ul;
+  const unsigned long asked = count ? *count : 0UL;
   const DriverStatus status = bench().copyList(static_cast<DeviceInfoRecord*>(records), count);
   log("copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
-      count ? number(*count) : 0ul);
+      count ? number(*count) : 0UL);
   return status;
 }
 

@@ -40,11 +40,14 @@ BOOL CALLBACK reportWindow(HWND window, LPARAM file) {
   if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
   char caption[256] = {};
   GetWindowTextA(window, caption, sizeof caption);
-  DWORD_PTR big = 0, small = 0;
+  DWORD_PTR big = 0;
+  DWORD_PTR small = 0;
   SendMessageTimeoutA(window, WM_GETICON, ICON_BIG, 0, SMTO_BLOCK, 2000, &big);
   SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_BLOCK, 2000, &small);
-  std::fprintf(reinterpret_cast<FILE*>(file), "window \"%s\" icons=%d,%d menu=%s\n", caption,
-               big != 0, small != 0, menuItems(window).c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes the file on
+  FILE* report = reinterpret_cast<FILE*>(file);
+  static_cast<void>(std::fprintf(report, "window \"%s\" icons=%d,%d menu=%s\n", caption, big != 0,
+                                 small != 0, menuItems(window).c_str()));
   return TRUE;
 }
 
@@ -55,7 +58,7 @@ DWORD WINAPI inspect(void*) {
   while (WaitForSingleObject(request, INFINITE) == WAIT_OBJECT_0) {
     if (FILE* file = std::fopen(reportPath.c_str(), "wb")) {
       EnumWindows(reportWindow, reinterpret_cast<LPARAM>(file));
-      std::fclose(file);
+      static_cast<void>(std::fclose(file));
     }
     SetEvent(done);
   }

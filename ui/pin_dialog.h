@@ -29,7 +29,7 @@ class CPinDialog : public CDialog, private PinLevelsView {
  private:
   void OnSysCommand(unsigned command);
   void OnPaint();
-  HICON OnQueryDragIcon() { return m_icon; }
+  HICON OnQueryDragIcon() const { return m_icon; }
   void OnDeviceDropDown();
   void OnSetBits();
   void OnReadBits();

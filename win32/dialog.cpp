@@ -66,6 +66,7 @@ bool CDialog::OnInitDialog() {
   return true;
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): an entry of the event table
 void CDialog::OnHelp() {
   if (CWinApp* app = CWinApp::current()) app->OnCommand(ID_HELP);
 }
@@ -73,9 +74,11 @@ void CDialog::OnHelp() {
 INT_PTR CALLBACK CDialog::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the dialog object, from DoModal
     reinterpret_cast<CDialog*>(lParam)->m_hwnd = window;
   }
   // Messages that come before WM_INITDIALOG, such as WM_SETFONT, get the default handling.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): DWLP_USER holds the dialog object
   auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   if (!dialog) return FALSE;
   if (message == WM_NCDESTROY) dialog->m_hwnd = nullptr;

@@ -20,7 +20,7 @@ template <class T>
 struct EventEntry {
   using Action = void (T::*)();
   using CommandAction = void (T::*)(unsigned command);
-  using IconQuery = HICON (T::*)();
+  using IconQuery = HICON (T::*)() const;
 
   UINT message;
   UINT code;

@@ -4,7 +4,7 @@
 
 CWinApp* CWinApp::s_current = nullptr;
 
-CWinApp::CWinApp() {
+CWinApp::CWinApp() noexcept {
   s_current = this;
 }
 

@@ -13,7 +13,7 @@ constexpr unsigned ID_HELP = 0xE146;
 
 class CWinApp {
  public:
-  CWinApp();
+  CWinApp() noexcept;
   virtual ~CWinApp();
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
@@ -31,6 +31,7 @@ class CWinApp {
 
  protected:
   // The program carries no help content, so Help only acknowledges the key.
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static): an entry of the command table
   void OnHelp() { MessageBeep(MB_OK); }
 
  private:

@@ -259,13 +259,14 @@ TEST_F(Quorrel, StartsWithTheReminderThenTheDefaultPinsCentredOnTheScreen) {
   start();
 
   EXPECT_EQ(pinRows(), (Strings{"in High", "in High", "in High", "in High"}));
-  EXPECT_EQ(program().entries(m_combo), Strings{});
+  EXPECT_EQ(RunningQuorrel::entries(m_combo), Strings{});
   EXPECT_EQ(calls(), Strings{}) << "nothing reaches the driver before the user asks";
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const Rect dialog = RunningQuorrel::rectOf(m_main);
-  EXPECT_NEAR(dialog.centreX(), (work.left + work.right) / 2, 1);
-  EXPECT_NEAR(dialog.centreY(), (work.top + work.bottom) / 2, 1);
+  const Rect screen{work.left, work.top, work.right, work.bottom};
+  EXPECT_NEAR(dialog.centreX(), screen.centreX(), 1);
+  EXPECT_NEAR(dialog.centreY(), screen.centreY(), 1);
   EXPECT_NE(inside().find("window \"Vellisto\" icons=1,1 "), std::string::npos)
       << "the dialog carries the application icon, large and small:\n"
       << inside();
@@ -303,7 +304,7 @@ TEST_F(Quorrel, SaysNoDevicesFoundWhenNoneCanBeDriven) {
     start();
     m_program->openList(m_combo);
     dismissNotice("Error", NO_DEVICES);
-    EXPECT_EQ(program().entries(m_combo), Strings{});
+    EXPECT_EQ(RunningQuorrel::entries(m_combo), Strings{});
     closeList();
     endRun();
     for (const std::string& device : c.devices) pull(device.substr(2));
@@ -318,9 +319,9 @@ TEST_F(Quorrel, ListsOnlyDrivableDevicesSortedWithDuplicatesAndRereadsTheDriverE
   start();
 
   EXPECT_EQ(openList(), (Strings{"Alpha", "Alpha", "Beta"}));
-  program().select(m_combo, 2);
+  RunningQuorrel::select(m_combo, 2);
   closeList();
-  EXPECT_EQ(program().selection(m_combo), 2);
+  EXPECT_EQ(RunningQuorrel::selection(m_combo), 2);
 
   attach("6", "Gamma");
   EXPECT_EQ(openList(), (Strings{"Alpha", "Alpha", "Beta", "Gamma"}));
@@ -340,7 +341,7 @@ TEST_F(Quorrel, CopesWithAFullDescriptionFieldAndAShortenedList) {
   std::string wide;
   while (wide.size() < 64) wide += "Wide";
   EXPECT_EQ(openList(), Strings{wide}) << "the description fills its field and stops there";
-  program().select(m_combo, 0);
+  RunningQuorrel::select(m_combo, 0);
   closeList();
   pressSetBits();
 
@@ -459,7 +460,7 @@ TEST_F(Quorrel, TheSystemMenuOpensTheAboutBoxOverTheDialog) {
   } cases[] = {{0x0010, 0}, {0x0013, VK_ESCAPE}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "command 0x" << std::hex << c.command);
-    program().systemCommand(m_main, c.command);
+    RunningQuorrel::systemCommand(m_main, c.command);
     HWND about = nullptr;
     ASSERT_TRUE(waitFor([&] { return (about = program().findWindow(ABOUT_CAPTION)) != nullptr; }))
         << "the user saw " << program().describeScreen();
@@ -471,7 +472,7 @@ TEST_F(Quorrel, TheSystemMenuOpensTheAboutBoxOverTheDialog) {
     if (c.closeWith) {
       program().pressKey(c.closeWith);
     } else {
-      program().pressOk(about);
+      RunningQuorrel::pressOk(about);
     }
     ASSERT_TRUE(waitFor([&] { return program().findWindow(ABOUT_CAPTION) == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(m_main) != FALSE; }));
@@ -482,11 +483,11 @@ TEST_F(Quorrel, TheSystemMenuOpensTheAboutBoxOverTheDialog) {
 TEST_F(Quorrel, F1AsksForHelpInEitherDialogAndHarmsNothing) {
   start();
   program().pressKey(VK_F1);
-  program().systemCommand(m_main, 0x0010);
+  RunningQuorrel::systemCommand(m_main, 0x0010);
   HWND about = nullptr;
   ASSERT_TRUE(waitFor([&] { return (about = program().findWindow(ABOUT_CAPTION)) != nullptr; }));
   program().pressKey(VK_F1);
-  program().pressOk(about);
+  RunningQuorrel::pressOk(about);
   ASSERT_TRUE(waitFor([&] { return program().findWindow(ABOUT_CAPTION) == nullptr; }))
       << "the user saw " << program().describeScreen();
   program().pressKey(VK_F1);

@@ -38,6 +38,7 @@ struct Search {
 };
 
 BOOL CALLBACK collectVisible(HWND window, LPARAM context) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes the search on
   auto* search = reinterpret_cast<Search*>(context);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -52,6 +53,7 @@ std::vector<HWND> visibleWindowsOf(DWORD process) {
 }
 
 BOOL CALLBACK collectChild(HWND window, LPARAM context) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumChildWindows passes the list on
   reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
   return TRUE;
 }
@@ -154,15 +156,15 @@ bool RunningQuorrel::readNotice(Notice& notice) const {
   return false;
 }
 
-void RunningQuorrel::pressOk(HWND notice) const {
+void RunningQuorrel::pressOk(HWND notice) {
   PostMessageW(GetDlgItem(notice, IDOK), BM_CLICK, 0, 0);
 }
 
-int RunningQuorrel::checkState(HWND dialog, int id) const {
+int RunningQuorrel::checkState(HWND dialog, int id) {
   return static_cast<int>(sendW(control(dialog, id), BM_GETCHECK));
 }
 
-void RunningQuorrel::click(HWND dialog, int id) const {
+void RunningQuorrel::click(HWND dialog, int id) {
   PostMessageW(control(dialog, id), BM_CLICK, 0, 0);
 }
 
@@ -175,10 +177,10 @@ HWND RunningQuorrel::focus() const {
 void RunningQuorrel::pressKey(UINT key) const {
   HWND target = focus();
   PostMessageW(target, WM_KEYDOWN, key, 1);
-  PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
 }
 
-std::vector<std::string> RunningQuorrel::entries(HWND combo) const {
+std::vector<std::string> RunningQuorrel::entries(HWND combo) {
   std::vector<std::string> texts;
   const LRESULT count = sendW(combo, CB_GETCOUNT);
   for (LRESULT i = 0; i < count; ++i) {
@@ -191,23 +193,23 @@ std::vector<std::string> RunningQuorrel::entries(HWND combo) const {
   return texts;
 }
 
-int RunningQuorrel::selection(HWND combo) const {
+int RunningQuorrel::selection(HWND combo) {
   return static_cast<int>(sendW(combo, CB_GETCURSEL));
 }
 
-void RunningQuorrel::openList(HWND combo) const {
+void RunningQuorrel::openList(HWND combo) {
   PostMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
 }
 
-void RunningQuorrel::closeList(HWND combo) const {
+void RunningQuorrel::closeList(HWND combo) {
   PostMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
-void RunningQuorrel::select(HWND combo, int index) const {
+void RunningQuorrel::select(HWND combo, int index) {
   sendW(combo, CB_SETCURSEL, index);
 }
 
-void RunningQuorrel::systemCommand(HWND dialog, unsigned command) const {
+void RunningQuorrel::systemCommand(HWND dialog, unsigned command) {
   PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
 }
 

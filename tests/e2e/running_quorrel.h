@@ -52,23 +52,23 @@ class RunningQuorrel {
 
   // The visible message box, if any; it is any window that is not one of the program's dialogs.
   bool readNotice(Notice& notice) const;
-  void pressOk(HWND notice) const;
+  static void pressOk(HWND notice);
 
-  HWND control(HWND dialog, int id) const { return GetDlgItem(dialog, id); }
-  int checkState(HWND dialog, int id) const;
-  void click(HWND dialog, int id) const;
+  static HWND control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+  static int checkState(HWND dialog, int id);
+  static void click(HWND dialog, int id);
   HWND focus() const;
   void pressKey(UINT key) const;
 
   // The combo box's entries and its selection (-1 for none), read as wide text and converted
   // with the program's code page, because 8-bit text does not cross processes whole.
-  std::vector<std::string> entries(HWND combo) const;
-  int selection(HWND combo) const;
-  void openList(HWND combo) const;
-  void closeList(HWND combo) const;
-  void select(HWND combo, int index) const;
+  static std::vector<std::string> entries(HWND combo);
+  static int selection(HWND combo);
+  static void openList(HWND combo);
+  static void closeList(HWND combo);
+  static void select(HWND combo, int index);
 
-  void systemCommand(HWND dialog, unsigned command) const;
+  static void systemCommand(HWND dialog, unsigned command);
   static Rect rectOf(HWND window);
 
   // From inside the program (the simulator library answers): its windows' icons and system menus.

@@ -32,7 +32,7 @@ bool saveBitmap(HWND window, const char* path) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof file);
   out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), size);
+  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
@@ -41,7 +41,8 @@ bool saveBitmap(HWND window, const char* path) {
 }
 
 int fail(const RunningQuorrel& program, const char* what) {
-  std::fprintf(stderr, "screenshot: %s; on screen: %s\n", what, program.describeScreen().c_str());
+  static_cast<void>(std::fprintf(stderr, "screenshot: %s; on screen: %s\n", what,
+                                 program.describeScreen().c_str()));
   return 1;
 }
 
@@ -49,7 +50,7 @@ int fail(const RunningQuorrel& program, const char* what) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: quorrel_screenshot PROGRAM OUTPUT.bmp\n");
+    static_cast<void>(std::fputs("usage: quorrel_screenshot PROGRAM OUTPUT.bmp\n", stderr));
     return 2;
   }
   RunningQuorrel program(argv[1]);
@@ -59,21 +60,22 @@ int main(int argc, char** argv) {
   if (!waitFor([&] { return (reminder = program.findWindow("Attention")) != nullptr; })) {
     return fail(program, "no start-up reminder");
   }
-  program.pressOk(reminder);
+  RunningQuorrel::pressOk(reminder);
   HWND dialog = nullptr;
   if (!waitFor([&] { return (dialog = program.findWindow("Vellisto")) != nullptr; })) {
     return fail(program, "no main dialog");
   }
 
-  HWND combo = program.control(dialog, IDC_DEVICE_COMBO);
-  program.openList(combo);
-  if (!waitFor([&] { return !program.entries(combo).empty(); })) {
+  HWND combo = RunningQuorrel::control(dialog, IDC_DEVICE_COMBO);
+  RunningQuorrel::openList(combo);
+  if (!waitFor([&] { return !RunningQuorrel::entries(combo).empty(); })) {
     return fail(program, "the device list stayed empty");
   }
-  program.select(combo, 0);
-  program.closeList(combo);
-  program.click(dialog, IDC_CBUS1_OUTPUT);
-  if (!waitFor([&] { return program.checkState(dialog, IDC_CBUS1_OUTPUT) == BST_CHECKED; })) {
+  RunningQuorrel::select(combo, 0);
+  RunningQuorrel::closeList(combo);
+  RunningQuorrel::click(dialog, IDC_CBUS1_OUTPUT);
+  if (!waitFor(
+          [&] { return RunningQuorrel::checkState(dialog, IDC_CBUS1_OUTPUT) == BST_CHECKED; })) {
     return fail(program, "the Output box did not take the click");
   }
   // Let the closed list and the check box repaint before the picture is taken.
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   Sleep(300);
 
   if (!saveBitmap(dialog, argv[2])) return fail(program, "the picture could not be saved");
-  program.systemCommand(dialog, SC_CLOSE);
+  RunningQuorrel::systemCommand(dialog, SC_CLOSE);
   if (!program.waitForEnd()) return fail(program, "the program did not end when closed");
   return 0;
 }

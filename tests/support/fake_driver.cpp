@@ -9,8 +9,11 @@ constexpr DriverStatus FAILED = 4;
 
 std::string hex(unsigned value) {
   char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
+  static_cast<void>(std::snprintf(text, sizeof text, "0x%02X", value));
   return text;
+}
+std::string handleName(DeviceHandle handle) {
+  return "handle=" + std::to_string(reinterpret_cast<std::uintptr_t>(handle));
 }
 }  // namespace
 
@@ -32,7 +35,7 @@ void FakeDriver::attachUnterminated(char fill, std::uint32_t typeCode) {
 
 DriverStatus FakeDriver::buildList(std::uint32_t* count) {
   *count = m_reportedCount.value_or(static_cast<std::uint32_t>(m_devices.size()));
-  m_calls.push_back("build-list");
+  m_calls.emplace_back("build-list");
   return m_failBuildList ? FAILED : DRIVER_OK;
 }
 
@@ -52,6 +55,7 @@ DriverStatus FakeDriver::open(const char* description, std::uint32_t flags, Devi
                                  [&](const Device& d) { return d.description == description; });
   if (m_failOpen || !known || flags != OPEN_BY_DESCRIPTION) return FAILED;
   m_open.push_back(m_nextHandle);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the fake numbers its handles
   *handle = reinterpret_cast<DeviceHandle>(m_nextHandle++);
   return DRIVER_OK;
 }
@@ -82,10 +86,6 @@ DriverStatus FakeDriver::close(DeviceHandle handle) {
   if (found == m_open.end()) return FAILED;
   m_open.erase(found);
   return DRIVER_OK;
-}
-
-std::string FakeDriver::handleName(DeviceHandle handle) const {
-  return "handle=" + std::to_string(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 bool FakeDriver::isOpen(DeviceHandle handle) const {

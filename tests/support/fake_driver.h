@@ -51,7 +51,6 @@ class FakeDriver : public Driver {
     DeviceInfoRecord record;
     std::string description;
   };
-  std::string handleName(DeviceHandle handle) const;
   bool isOpen(DeviceHandle handle) const;
 
   std::vector<Device> m_devices;

@@ -12,7 +12,7 @@ class RecordingDeviceList : public DeviceListSink {
     m_entries.clear();
     ++m_clears;
   }
-  void add(const char* description) override { m_entries.push_back(description); }
+  void add(const char* description) override { m_entries.emplace_back(description); }
 
   const std::vector<std::string>& entries() const { return m_entries; }
   int clears() const { return m_clears; }

@@ -69,7 +69,7 @@ class TestDialog : public CDialog {
   }
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
-    ran.push_back("init");
+    ran.emplace_back("init");
     PostMessageA(window(), RUN_SCRIPT, 0, 0);
     return true;
   }
@@ -87,17 +87,17 @@ class TestDialog : public CDialog {
 
  private:
   void OnRunScript() { m_script(*this); }
-  void OnGo() { ran.push_back("go"); }
-  void OnGoAgain() { ran.push_back("go again"); }
+  void OnGo() { ran.emplace_back("go"); }
+  void OnGoAgain() { ran.emplace_back("go again"); }
   void OnBoxToDefault() {
-    ran.push_back("box");
+    ran.emplace_back("box");
     passToDefault();
   }
   void OnSysCommand(unsigned command) {
     ran.push_back("system command " + std::to_string(command));
     CDialog::OnSysCommand(command);
   }
-  HICON OnQueryDragIcon() { return icon; }
+  HICON OnQueryDragIcon() const { return icon; }
 
   std::function<void(TestDialog&)> m_script;
 };
@@ -119,6 +119,7 @@ TEST(DialogLayer, BindsControlsAndDispatchesToTheFirstMatchingEntry) {
     d.send(WM_COMMAND, MAKEWPARAM(BOX, BN_CLICKED), reinterpret_cast<LPARAM>(d.box.window()));
     // An unused command id reaches the typed handler, then the system's default, harmlessly.
     d.send(WM_SYSCOMMAND, 0x0130);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message result carries the icon
     EXPECT_EQ(reinterpret_cast<HICON>(d.send(WM_QUERYDRAGICON)), d.icon)
         << "the icon is the message's own result";
     d.EndDialog(42);
@@ -179,8 +180,9 @@ TEST(DialogLayer, CentresOnTheScreenAndABoxWithoutParentOverTheMainWindow) {
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const POINT centre = centreOf(main.window());
-    EXPECT_NEAR(centre.x, (work.left + work.right) / 2, 1);
-    EXPECT_NEAR(centre.y, (work.top + work.bottom) / 2, 1);
+    const POINT screenCentre = {(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    EXPECT_NEAR(centre.x, screenCentre.x, 1);
+    EXPECT_NEAR(centre.y, screenCentre.y, 1);
 
     // Away from the centre, so that a box centred on the screen would show.
     SetWindowPos(main.window(), nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);

@@ -15,10 +15,10 @@ namespace {
 
 struct Control {
   std::string cls;
-  int id;
+  int id = 0;
   std::string text;
-  int x, y, cx, cy;
-  DWORD style;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  DWORD style = 0;
 };
 
 struct Template {
@@ -139,9 +139,12 @@ TEST(DialogTemplates, MainDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(t.font, "MS Shell Dlg");
   EXPECT_EQ(t.pointSize, 8);
   EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 246, 122}));
-  EXPECT_EQ(t.style,
-            DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU});
-  EXPECT_EQ(t.exStyle, DWORD{WS_EX_APPWINDOW});
+  // Outside the assertion, whose macros would respell the headers' pasted literals.
+  constexpr DWORD style =
+      DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+  constexpr DWORD exStyle = WS_EX_APPWINDOW;
+  EXPECT_EQ(t.style, style);
+  EXPECT_EQ(t.exStyle, exStyle);
 
   const DWORD radio = CHILD | BS_AUTORADIOBUTTON;
   const DWORD box = CHILD | BS_AUTOCHECKBOX | WS_TABSTOP;
@@ -177,7 +180,8 @@ TEST(DialogTemplates, AboutBoxIsLaidOutAsDesigned) {
   EXPECT_EQ(t.font, "MS Shell Dlg");
   EXPECT_EQ(t.pointSize, 8);
   EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 235, 55}));
-  EXPECT_EQ(t.style, DWORD{DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU});
+  constexpr DWORD style = DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  EXPECT_EQ(t.style, style);
   EXPECT_EQ(t.exStyle, 0u);
   ASSERT_EQ(t.controls.size(), 4u);
   const std::string notice = t.controls[2].text;
@@ -200,13 +204,13 @@ TEST(Resources, HoldTheAboutItemTextAndA32By32IconIn256Colours) {
   HRSRC group = FindResourceA(nullptr, MAKEINTRESOURCEA(IDI_APP_ICON), MAKEINTRESOURCEA(14));
   ASSERT_NE(group, nullptr);
   const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
-  WORD images;
+  WORD images = 0;
   std::memcpy(&images, dir + 4, sizeof images);
   ASSERT_EQ(images, 1);
   const BYTE* entry = dir + 6;  // width, height, colours, reserved, planes, bit count...
   EXPECT_EQ(entry[0], 32);
   EXPECT_EQ(entry[1], 32);
-  WORD bitCount;
+  WORD bitCount = 0;
   std::memcpy(&bitCount, entry + 6, sizeof bitCount);
   EXPECT_EQ(bitCount, 8);
 }
@@ -221,7 +225,7 @@ TEST(Resources, CarryTheOneVersionEverywhereItIsShown) {
     SCOPED_TRACE(name);
     char* value = nullptr;
     UINT length = 0;
-    const std::string key = std::string("\\StringFileInfo\\040904b0\\") + name;
+    const std::string key = std::string(R"(\StringFileInfo\040904b0\)") + name;
     ASSERT_TRUE(
         VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length));
     EXPECT_STREQ(value, QUORREL_VERSION);
