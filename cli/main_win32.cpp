@@ -2,11 +2,13 @@
 // else is the portable companion in this folder.
 #include <windows.h>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_host.h"
+#include "cli/exit_status.h"
 #include "cli/quorrel_cli.h"
 #include "device/library_driver_win32.h"
 
@@ -44,5 +46,12 @@ int main(int argc, char** argv) {
   // or PATH.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   ConsoleHost host;
-  return runQuorrelCli(std::vector<std::string>(argv + 1, argv + argc), host);
+  // Text is collected on the heap (the device list above all); running out of memory while
+  // doing so ends the run with a message, not with the runtime's abort.
+  try {
+    return runQuorrelCli(std::vector<std::string>(argv + 1, argv + argc), host);
+  } catch (const std::bad_alloc&) {
+    host.err("quorrel-cli: not enough memory");
+    return EXIT_DEVICE_FAILED;
+  }
 }

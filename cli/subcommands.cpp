@@ -1,7 +1,5 @@
 #include "cli/subcommands.h"
 
-#include <algorithm>
-
 #include "cli/device_commands.h"
 #include "cli/pin_check.h"
 
@@ -23,12 +21,8 @@ const CliOption OPTIONS[] = {
     {"--version", CliCommand::Kind::VERSION, "print the version"},
 };
 
-constexpr std::size_t SUMMARY_COLUMN = 56;
-
-std::string usageLine(std::string invocation, const char* summary) {
-  invocation.resize(std::max(invocation.size() + 2, SUMMARY_COLUMN), ' ');
-  return invocation + summary;
-}
+// What a summary line is indented by, below its invocation, to keep within 80 columns.
+constexpr const char* SUMMARY_INDENT = "      ";
 
 }  // namespace
 
@@ -51,10 +45,12 @@ std::vector<std::string> usageLines() {
   for (const Subcommand& subcommand : SUBCOMMANDS) {
     std::string invocation = std::string("  quorrel-cli ") + subcommand.name;
     if (*subcommand.argumentsShown) invocation += std::string(" ") + subcommand.argumentsShown;
-    lines.push_back(usageLine(invocation, subcommand.summary));
+    lines.push_back(invocation);
+    lines.push_back(SUMMARY_INDENT + std::string(subcommand.summary));
   }
-  for (const auto& option : OPTIONS) {
-    lines.push_back(usageLine(std::string("  quorrel-cli ") + option.name, option.summary));
+  for (const CliOption& option : OPTIONS) {
+    lines.push_back(std::string("  quorrel-cli ") + option.name);
+    lines.push_back(SUMMARY_INDENT + std::string(option.summary));
   }
   lines.emplace_back("exit status: 0 done; 1 a device operation failed, no device was found or a");
   lines.emplace_back("check found pins that do not follow; 2 a usage error; 3 the driver library");

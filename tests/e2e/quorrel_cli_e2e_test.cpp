@@ -328,10 +328,11 @@ TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
   const Outcome help = run({}, {"--help"});
   EXPECT_EQ(help.status, 0u);
   EXPECT_EQ(help.errors, "");
-  for (const char* line :
-       {"\r\n  quorrel-cli list ", "\r\n  quorrel-cli set DESCRIPTION [CBUSn=high|low|in ...] ",
-        "\r\n  quorrel-cli read DESCRIPTION ", "\r\n  quorrel-cli check DESCRIPTION --drive-pins ",
-        "\r\n  quorrel-cli --version "}) {
+  for (const char* line : {"\r\n  quorrel-cli list\r\n",
+                           "\r\n  quorrel-cli set DESCRIPTION [CBUSn=high|low|in ...]\r\n",
+                           "\r\n  quorrel-cli read DESCRIPTION\r\n",
+                           "\r\n  quorrel-cli check DESCRIPTION --drive-pins\r\n",
+                           "\r\n  quorrel-cli --version\r\n"}) {
     EXPECT_NE(help.output.find(line), std::string::npos) << line << " is not in:\n" << help.output;
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
