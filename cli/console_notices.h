@@ -19,13 +19,3 @@ class ConsoleNotices : public NoticeSink {
   CliHost& m_host;
   bool m_given = false;
 };
-
-// For a step whose failure must not add a second line to one already given.
-class QuietNotices : public NoticeSink {
- public:
-  void showNotice(const char*, const char*) override { m_given = true; }
-  bool given() const { return m_given; }
-
- private:
-  bool m_given = false;
-};

@@ -1,6 +1,8 @@
 #include "cli/pin_check.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "cli/console_notices.h"
 #include "cli/exit_status.h"
@@ -9,10 +11,49 @@
 
 namespace {
 
+// For the last write after a failure: its own failure must not add a second line.
+class QuietNotices : public NoticeSink {
+ public:
+  void showNotice(const char*, const char*) override {}
+};
+
+using Verdicts = std::array<PinVerdict, CBUS_PIN_COUNT>;
+
 PinSettings onlyOutput(int pin, bool high) {
   PinSettings settings{};
   settings.pins[pin] = {true, high};
   return settings;
+}
+
+// Each pin alone driven High and read back, then Low and read back, one transaction each;
+// nothing once a call has failed.
+std::optional<Verdicts> judgeEachPin(DeviceAccess access, const ConsoleNotices& notices,
+                                     const char* description) {
+  DeviceHandle device = nullptr;
+  Verdicts verdicts{};
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    bool readBack[2] = {};
+    for (int step = 0; step < 2; ++step) {
+      setBits(access, device, description, onlyOutput(n, step == 0));
+      if (notices.given()) return std::nullopt;
+      RememberedLevels levels;
+      readBits(access, device, description, levels);
+      if (notices.given()) return std::nullopt;
+      readBack[step] = levels.levels().high[n];
+    }
+    verdicts[n] = verdictOf(readBack[0], readBack[1]);
+  }
+  return verdicts;
+}
+
+// "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
+std::string verdictLine(const Verdicts& verdicts) {
+  std::string line;
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (n) line += ' ';
+    line += "CBUS" + std::to_string(n) + "=" + verdictWord(verdicts[n]);
+  }
+  return line;
 }
 
 }  // namespace
@@ -40,38 +81,22 @@ const char* verdictWord(PinVerdict verdict) {
 int runCheck(const CliCommand& command, Driver& driver, CliHost& host) {
   const char* description = command.description.c_str();
   ConsoleNotices notices(host);
+  const std::optional<Verdicts> verdicts = judgeEachPin({driver, notices}, notices, description);
+
+  // Whatever happened, the pins are left as the dialog starts them; a failure already told is
+  // not told twice.
+  QuietNotices quiet;
+  NoticeSink& lastWriteNotices = verdicts ? static_cast<NoticeSink&>(notices) : quiet;
   DeviceHandle device = nullptr;
-  std::array<PinVerdict, CBUS_PIN_COUNT> verdicts{};
+  setBits({driver, lastWriteNotices}, device, description, PinSettings{});
+  if (!verdicts || notices.given()) return EXIT_DEVICE_FAILED;
 
-  for (int n = 0; n < CBUS_PIN_COUNT && !notices.given(); ++n) {
-    bool readBack[2] = {};
-    for (int step = 0; step < 2 && !notices.given(); ++step) {
-      setBits({driver, notices}, device, description, onlyOutput(n, step == 0));
-      if (notices.given()) break;
-      RememberedLevels levels;
-      readBits({driver, notices}, device, description, levels);
-      readBack[step] = levels.levels().high[n];
+  host.out(verdictLine(*verdicts));
+  for (PinVerdict verdict : *verdicts) {
+    if (verdict != PinVerdict::OK) {
+      host.err(PINS_DO_NOT_FOLLOW_NOTICE);
+      return EXIT_DEVICE_FAILED;
     }
-    verdicts[n] = verdictOf(readBack[0], readBack[1]);
   }
-
-  if (notices.given()) {
-    QuietNotices quiet;
-    setBits({driver, quiet}, device, description, PinSettings{});
-    return EXIT_DEVICE_FAILED;
-  }
-  setBits({driver, notices}, device, description, PinSettings{});
-  if (notices.given()) return EXIT_DEVICE_FAILED;
-
-  std::string line;
-  bool allFollow = true;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += "CBUS" + std::to_string(n) + "=" + verdictWord(verdicts[n]);
-    allFollow = allFollow && verdicts[n] == PinVerdict::OK;
-  }
-  host.out(line);
-  if (allFollow) return EXIT_DONE;
-  host.err(PINS_DO_NOT_FOLLOW_NOTICE);
-  return EXIT_DEVICE_FAILED;
+  return EXIT_DONE;
 }
