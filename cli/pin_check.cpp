@@ -46,6 +46,11 @@ std::optional<Verdicts> judgeEachPin(DeviceAccess access, const ConsoleNotices& 
   return verdicts;
 }
 
+void makeEveryPinAnInput(DeviceAccess access, const char* description) {
+  DeviceHandle device = nullptr;
+  setBits(access, device, description, PinSettings{});
+}
+
 // "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
 std::string verdictLine(const Verdicts& verdicts) {
   std::string line;
@@ -85,11 +90,13 @@ int runCheck(const CliCommand& command, Driver& driver, CliHost& host) {
 
   // Whatever happened, the pins are left as the dialog starts them; a failure already told is
   // not told twice.
-  QuietNotices quiet;
-  NoticeSink& lastWriteNotices = verdicts ? static_cast<NoticeSink&>(notices) : quiet;
-  DeviceHandle device = nullptr;
-  setBits({driver, lastWriteNotices}, device, description, PinSettings{});
-  if (!verdicts || notices.given()) return EXIT_DEVICE_FAILED;
+  if (!verdicts) {
+    QuietNotices quiet;
+    makeEveryPinAnInput({driver, quiet}, description);
+    return EXIT_DEVICE_FAILED;
+  }
+  makeEveryPinAnInput({driver, notices}, description);
+  if (notices.given()) return EXIT_DEVICE_FAILED;
 
   host.out(verdictLine(*verdicts));
   for (PinVerdict verdict : *verdicts) {
