@@ -17,7 +17,29 @@ class QuietNotices : public NoticeSink {
   void showNotice(const char*, const char*) override {}
 };
 
+enum class PinVerdict { OK, STUCK_HIGH, STUCK_LOW, INVERTED };
 using Verdicts = std::array<PinVerdict, CBUS_PIN_COUNT>;
+
+// From the level read while the pin was driven High and the one read while it was driven Low.
+PinVerdict verdictOf(bool readWhileHigh, bool readWhileLow) {
+  if (readWhileHigh && !readWhileLow) return PinVerdict::OK;
+  if (readWhileHigh) return PinVerdict::STUCK_HIGH;
+  return readWhileLow ? PinVerdict::INVERTED : PinVerdict::STUCK_LOW;
+}
+
+const char* verdictWord(PinVerdict verdict) {
+  switch (verdict) {
+    case PinVerdict::OK:
+      return "ok";
+    case PinVerdict::STUCK_HIGH:
+      return "stuck-high";
+    case PinVerdict::STUCK_LOW:
+      return "stuck-low";
+    case PinVerdict::INVERTED:
+      return "inverted";
+  }
+  return "";
+}
 
 PinSettings onlyOutput(int pin, bool high) {
   PinSettings settings{};
@@ -62,26 +84,6 @@ std::string verdictLine(const Verdicts& verdicts) {
 }
 
 }  // namespace
-
-PinVerdict verdictOf(bool readWhileHigh, bool readWhileLow) {
-  if (readWhileHigh && !readWhileLow) return PinVerdict::OK;
-  if (readWhileHigh) return PinVerdict::STUCK_HIGH;
-  return readWhileLow ? PinVerdict::INVERTED : PinVerdict::STUCK_LOW;
-}
-
-const char* verdictWord(PinVerdict verdict) {
-  switch (verdict) {
-    case PinVerdict::OK:
-      return "ok";
-    case PinVerdict::STUCK_HIGH:
-      return "stuck-high";
-    case PinVerdict::STUCK_LOW:
-      return "stuck-low";
-    case PinVerdict::INVERTED:
-      return "inverted";
-  }
-  return "";
-}
 
 int runCheck(const CliCommand& command, Driver& driver, CliHost& host) {
   const char* description = command.description.c_str();

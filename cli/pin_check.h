@@ -4,8 +4,6 @@
 // first failed driver call ends the check with that transaction's words.
 #pragma once
 
-#include <string>
-
 #include "cli/cli_command.h"
 #include "cli/cli_host.h"
 #include "device/driver.h"
@@ -13,11 +11,5 @@
 constexpr const char* PINS_DO_NOT_FOLLOW_NOTICE =
     "Some CBUS pins do not follow what is set: in the device's EEPROM they are not I/O pins, or "
     "the circuit holds them.";
-
-enum class PinVerdict { OK, STUCK_HIGH, STUCK_LOW, INVERTED };
-
-// From the level read while the pin was driven High and the one read while it was driven Low.
-PinVerdict verdictOf(bool readWhileHigh, bool readWhileLow);
-const char* verdictWord(PinVerdict verdict);
 
 int runCheck(const CliCommand& command, Driver& driver, CliHost& host);

@@ -9,6 +9,9 @@ std::vector<std::string> logLines(const std::string& text);
 // The value after "key=" in a log line, up to the next space; empty when it has none.
 std::string field(const std::string& line, const std::string& key);
 
+// Lines for a failure message, one indented line each, or " (nothing)".
+std::string join(const std::vector<std::string>& lines);
+
 bool startsWith(const std::string& text, const std::string& prefix);
 
 // What is wrong with the handles in the log: a handle opened but not closed exactly once, or a

@@ -25,13 +25,6 @@ const char* const DRIVER_MISSING =
     "The driver library FTD2XX.dll could not be loaded. Install the device driver and start "
     "quorrel again.\r\n";
 
-std::string ownFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.erase(folder.find_last_of('\\'));
-}
-
 // One argument as the C runtime splits a command line: quoted, with quotes and the backslashes
 // before them escaped.
 std::string quoteArgument(const std::string& word) {
@@ -48,12 +41,6 @@ std::string quoteArgument(const std::string& word) {
   }
   quoted.append(2 * backslashes, '\\');
   return quoted + "\"";
-}
-
-std::string join(const Strings& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n    " + line;
-  return text.empty() ? " (nothing)" : text;
 }
 
 // A log line in short: the operation, what it was asked and whether it failed; handles aside.

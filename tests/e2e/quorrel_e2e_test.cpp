@@ -32,19 +32,6 @@ const int OUTPUT[] = {IDC_CBUS0_OUTPUT, IDC_CBUS1_OUTPUT, IDC_CBUS2_OUTPUT, IDC_
 const int HIGH[] = {IDC_CBUS0_HIGH, IDC_CBUS1_HIGH, IDC_CBUS2_HIGH, IDC_CBUS3_HIGH};
 const int LOW[] = {IDC_CBUS0_LOW, IDC_CBUS1_LOW, IDC_CBUS2_LOW, IDC_CBUS3_LOW};
 
-std::string ownFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.erase(folder.find_last_of('\\'));
-}
-
-std::string join(const Strings& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n    " + line;
-  return text.empty() ? " (nothing)" : text;
-}
-
 class Quorrel : public testing::Test {
  protected:
   void SetUp() override {

@@ -78,6 +78,13 @@ std::string windowText(HWND window) {
   return narrow(text);
 }
 
+std::string ownFolder() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path);
+  return folder.erase(folder.find_last_of('\\'));
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;

@@ -87,4 +87,6 @@ class RunningQuorrel {
 };
 
 std::string windowText(HWND window);
+// The folder of the running test program.
+std::string ownFolder();
 std::string readFile(const std::string& path);
