@@ -82,7 +82,7 @@ void DriverCallsAlone(benchmark::State& state) {
   driver.attach("Alpha");
   for ([[maybe_unused]] auto _ : state) {
     DeviceHandle device = nullptr;
-    driver.open("Alpha", OPEN_BY_DESCRIPTION, &device);
+    driver.open(DeviceKey::byDescription("Alpha"), &device);
     driver.setBitMode(device, 0x22, CBUS_BITBANG_MODE);
     driver.close(device);
     trimLog(driver);

@@ -1,18 +1,50 @@
 // One parsed command line of the console companion: which subcommand, the device it names and
-// the pin settings it asks for. A plain value.
+// what it asks of the pins. Plain values.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "device/device_key.h"
+#include "pins/pin_levels.h"
 #include "pins/pin_settings.h"
 
 struct Subcommand;
+
+// The device as the user named it: by description, serial number or location.
+struct NamedDevice {
+  std::uint32_t by = OPEN_BY_DESCRIPTION;
+  std::string text;  // description or serial number
+  std::uint32_t location = 0;
+
+  // Refers to this object's text.
+  DeviceKey key() const { return {by, by == OPEN_BY_LOCATION ? nullptr : text.c_str(), location}; }
+};
+
+// One write of `set`: made `afterMs` after the start of the write before it (the first at once).
+// Every pin the group does not name is an input.
+struct TimedWrite {
+  std::uint32_t afterMs = 0;
+  PinSettings settings{};
+};
+
+// What `wait` waits for: every pin named reading the level given.
+struct PinCondition {
+  std::array<bool, CBUS_PIN_COUNT> named{};
+  PinLevels levels;
+};
 
 struct CliCommand {
   enum class Kind { RUN, HELP, VERSION };
   Kind kind = Kind::RUN;
   const Subcommand* subcommand = nullptr;  // for RUN
-  std::string description;
-  // Every pin the command line does not name is an input.
-  PinSettings settings{};
+  NamedDevice device;
+  std::vector<TimedWrite> writes;  // set: at least one
+  PinCondition condition;          // wait
+  std::optional<std::uint32_t> timeoutMs;
+  std::uint32_t everyMs = 10;
+  bool longList = false;
 };

@@ -1,10 +1,12 @@
 // What the console companion needs from the process it runs in: its two output streams, the
-// driver library (loaded only when a command needs it), and the order the dialog's device list
-// sorts its entries in. The Windows entry point supplies the real ones; tests supply records.
+// driver library (loaded only when a command needs it), the order the dialog's device list
+// sorts its entries in, and the clock that timed writes and waits keep. The Windows entry point
+// supplies the real ones; tests supply records.
 #pragma once
 
 #include <string>
 
+#include "cli/clock.h"
 #include "device/driver.h"
 
 class CliHost {
@@ -17,4 +19,5 @@ class CliHost {
   virtual Driver* loadDriver() = 0;
   // Negative, zero or positive, as the device list compares two descriptions.
   virtual int compareText(const char* a, const char* b) const = 0;
+  virtual Clock& clock() = 0;
 };

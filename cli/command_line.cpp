@@ -6,8 +6,11 @@
 
 namespace {
 
-using Arguments = Subcommand::Arguments;
+using Takes = Subcommand::Takes;
+using Name = ArgumentOption::Name;
 using Words = std::vector<std::string>;
+
+constexpr std::uint32_t LONGEST_DURATION_MS = 3600 * 1000;
 
 std::string lowerCase(std::string word) {
   for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -18,73 +21,254 @@ std::string quoted(const std::string& word) {
   return "'" + word + "'";
 }
 
-// CBUSn=STATE into the settings; gives the reason when the word is not one.
-std::string parsePinWord(const std::string& word, bool (&named)[CBUS_PIN_COUNT],
-                         PinSettings& settings) {
-  const std::size_t equals = word.find('=');
-  if (word.rfind("--", 0) == 0) return "unknown option " + quoted(word);
-  if (equals == std::string::npos) {
-    return quoted(word) + " is not a pin setting; write CBUSn=high, CBUSn=low or CBUSn=in";
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A whole number of at most `digits` digits and nothing else.
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text, int base,
+                                              std::size_t digits) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = isDigit(c)                             ? c - '0'
+                      : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
   }
-  const std::string pin = lowerCase(word.substr(0, equals));
+  return value;
+}
+
+// Decimal or 0x hex, within 32 bits.
+std::optional<std::uint32_t> parseLocation(const std::string& word) {
+  const std::string text = lowerCase(word);
+  const bool hex = text.rfind("0x", 0) == 0;
+  const std::optional<std::uint64_t> value =
+      hex ? parseWholeNumber(text.substr(2), 16, 8) : parseWholeNumber(text, 10, 10);
+  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::string notADuration(const std::string& word) {
+  return quoted(word) + " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
+}
+
+// What the pin words of one subcommand may say, and how it tells a word that is none.
+struct PinGrammar {
+  bool inputs;       // CBUSn=in
+  const char* hint;  // what to write instead of a word that is no pin word
+};
+constexpr PinGrammar SET_PINS{
+    true,
+    "is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a wait "
+    "such as 100ms"};
+constexpr PinGrammar WAIT_PINS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
+
+// CBUSn=STATE: the pin and its state; gives the reason when the word is not one.
+std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
+                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
+  const std::string name = lowerCase(word.substr(0, equals));
   const std::string state = lowerCase(word.substr(equals + 1));
-  if (pin.size() != 5 || pin.compare(0, 4, "cbus") != 0 || pin[4] < '0' || pin[4] > '3') {
+  if (name.size() != 5 || name.compare(0, 4, "cbus") != 0 || name[4] < '0' || name[4] > '3') {
     return quoted(word) + ": the pins are CBUS0, CBUS1, CBUS2 and CBUS3";
   }
-  const int n = pin[4] - '0';
-  if (named[n]) return "CBUS" + std::to_string(n) + " is named twice";
-  named[n] = true;
+  pin = name[4] - '0';
+  if (named[pin]) return "CBUS" + std::to_string(pin) + " is named twice";
+  named[pin] = true;
   if (state == "high" || state == "low") {
-    settings.pins[n] = {true, state == "high"};
+    setting = {true, state == "high"};
+  } else if (state == "in" && grammar.inputs) {
+    setting = {false, true};
   } else if (state == "in") {
-    settings.pins[n] = {false, true};
+    return quoted(word) + ": wait waits for high or low";
   } else {
-    return quoted(word) + ": the state must be high, low or in";
+    return quoted(word) + (grammar.inputs ? ": the state must be high, low or in"
+                                          : ": the level must be high or low");
   }
   return "";
 }
 
-// A description, then whatever the subcommand takes after it.
-std::string parseArguments(const Subcommand& subcommand, Words words, CliCommand& command) {
-  const std::string name = subcommand.name;
-  if (subcommand.arguments == Arguments::NONE) {
-    return words.empty() ? "" : "unexpected argument " + quoted(words[0]);
-  }
-  bool confirmed = false;
-  if (subcommand.arguments == Arguments::DESCRIPTION_AND_CONFIRMATION) {
-    for (auto it = words.begin(); it != words.end(); ++it) {
-      if (*it != DRIVE_PINS_OPTION) continue;
-      words.erase(it);
-      confirmed = true;
-      break;
+// set's words after the device: groups of pin settings, one write each, with a DURATION
+// between two groups.
+std::string parseTimedWrites(const Words& words, CliCommand& command) {
+  command.writes.assign(1, TimedWrite{});
+  std::array<bool, CBUS_PIN_COUNT> named{};
+  const std::string* lastDuration = nullptr;
+  for (const std::string& word : words) {
+    if (!word.empty() && isDigit(word[0])) {
+      const std::optional<std::uint32_t> milliseconds = parseDuration(word);
+      if (!milliseconds) return notADuration(word);
+      if (lastDuration) {
+        return "two waits in a row, " + quoted(*lastDuration) + " and " + quoted(word) +
+               "; a DURATION stands between two groups of pin settings";
+      }
+      command.writes.push_back({*milliseconds, PinSettings{}});
+      named = {};
+      lastDuration = &word;
+      continue;
     }
+    lastDuration = nullptr;
+    int pin = 0;
+    PinSetting setting;
+    std::string error = parsePinWord(word, SET_PINS, named, setting, pin);
+    if (!error.empty()) return error;
+    command.writes.back().settings.pins[pin] = setting;
   }
-  if (words.empty()) return name + " needs the DESCRIPTION of a device";
-  if (words[0].empty()) return "the DESCRIPTION is empty";
-  command.description = words[0];
-  words.erase(words.begin());
+  if (lastDuration) {
+    return "nothing follows the wait " + quoted(*lastDuration) +
+           "; a DURATION stands between two groups of pin settings";
+  }
+  return "";
+}
 
-  if (subcommand.arguments == Arguments::DESCRIPTION_AND_PINS) {
-    bool named[CBUS_PIN_COUNT] = {};
-    for (const std::string& word : words) {
-      std::string error = parsePinWord(word, named, command.settings);
+std::string parseLevels(const Words& words, CliCommand& command) {
+  for (const std::string& word : words) {
+    int pin = 0;
+    PinSetting setting;
+    std::string error = parsePinWord(word, WAIT_PINS, command.condition.named, setting, pin);
+    if (!error.empty()) return error;
+    command.condition.levels.high[pin] = setting.high;
+  }
+  if (words.empty()) return "wait needs a pin and the level to wait for, such as CBUS2=high";
+  return "";
+}
+
+constexpr const char* DEVICE_TWICE =
+    "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
+
+// The options and words after the subcommand's name.
+class ArgumentReader {
+ public:
+  ArgumentReader(const Subcommand& subcommand, CliCommand& command)
+      : m_subcommand(subcommand), m_command(command) {}
+
+  std::string read(const Words& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      std::string error = words[i].rfind("--", 0) == 0 ? option(words, i) : operand(words[i]);
       if (!error.empty()) return error;
+    }
+    return finish();
+  }
+
+ private:
+  bool takes(unsigned what) const { return (m_subcommand.takes & what) != 0; }
+
+  // An option and, for one that has a value, the word after it.
+  std::string option(const Words& words, std::size_t& i) {
+    const ArgumentOption* option = findArgumentOption(lowerCase(words[i]));
+    if (!option) return "unknown option " + quoted(words[i]);
+    if (!takes(option->takenWith)) {
+      return quoted(option->word) + " is not an option of " + m_subcommand.name;
+    }
+    std::string value;
+    if (option->valueName) {
+      if (i + 1 == words.size()) return std::string(option->word) + " needs a " + option->valueName;
+      value = words[++i];
+    }
+    switch (option->name) {
+      case Name::SERIAL:
+        if (m_deviceNamed) return DEVICE_TWICE;
+        if (value.empty()) return "the SERIAL number is empty";
+        m_command.device = {OPEN_BY_SERIAL_NUMBER, value, 0};
+        m_deviceNamed = true;
+        return "";
+      case Name::LOCATION: {
+        if (m_deviceNamed) return DEVICE_TWICE;
+        const std::optional<std::uint32_t> location = parseLocation(value);
+        if (!location) {
+          return quoted(value) + " is not a LOCATION; write a 32-bit number, decimal or 0x hex";
+        }
+        m_command.device = {OPEN_BY_LOCATION, "", *location};
+        m_deviceNamed = true;
+        return "";
+      }
+      case Name::TIMEOUT:
+      case Name::EVERY: {
+        const bool timeout = option->name == Name::TIMEOUT;
+        bool& given = timeout ? m_timeoutGiven : m_everyGiven;
+        if (given) return std::string(option->word) + " is given twice";
+        given = true;
+        const std::optional<std::uint32_t> milliseconds = parseDuration(value);
+        if (!milliseconds) return notADuration(value);
+        if (timeout) {
+          m_command.timeoutMs = *milliseconds;
+        } else {
+          m_command.everyMs = *milliseconds;
+        }
+        return "";
+      }
+      case Name::DRIVE_PINS:
+        m_confirmed = true;
+        return "";
+      case Name::LONG:
+        m_command.longList = true;
+        return "";
     }
     return "";
   }
-  if (!words.empty()) return "unexpected argument " + quoted(words[0]);
-  if (subcommand.arguments == Arguments::DESCRIPTION_AND_CONFIRMATION && !confirmed) {
-    return "check drives every pin high and low in turn; add --drive-pins to confirm that "
-           "nothing connected to the pins can be harmed";
+
+  // The description first, then what the subcommand takes after it.
+  std::string operand(const std::string& word) {
+    if (takes(Takes::DEVICE) && !m_deviceNamed) {
+      if (word.empty()) return "the DESCRIPTION is empty";
+      m_command.device = {OPEN_BY_DESCRIPTION, word, 0};
+      m_deviceNamed = true;
+      return "";
+    }
+    if (!takes(Takes::TIMED_WRITES | Takes::LEVELS)) return "unexpected argument " + quoted(word);
+    m_operands.push_back(word);
+    return "";
   }
-  return "";
-}
+
+  std::string finish() {
+    const std::string name = m_subcommand.name;
+    if (takes(Takes::DEVICE) && !m_deviceNamed) {
+      return name + " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+    }
+    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_command);
+    if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_command);
+    if (takes(Takes::CONFIRMATION) && !m_confirmed) {
+      return "check drives every pin high and low in turn; add --drive-pins to confirm that "
+             "nothing connected to the pins can be harmed";
+    }
+    return "";
+  }
+
+  const Subcommand& m_subcommand;
+  CliCommand& m_command;
+  Words m_operands;
+  bool m_deviceNamed = false;
+  bool m_confirmed = false;
+  bool m_timeoutGiven = false;
+  bool m_everyGiven = false;
+};
 
 ParsedCommandLine usageError(std::string reason) {
   return {std::nullopt, std::move(reason)};
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> parseDuration(const std::string& word) {
+  const std::string text = lowerCase(word);
+  const bool milliseconds = text.size() > 2 && text.compare(text.size() - 2, 2, "ms") == 0;
+  const bool seconds = !milliseconds && text.size() > 1 && text.back() == 's';
+  if (!milliseconds && !seconds) return std::nullopt;
+  const std::optional<std::uint64_t> number =
+      parseWholeNumber(text.substr(0, text.size() - (milliseconds ? 2 : 1)), 10, 10);
+  if (!number) return std::nullopt;
+  const std::uint64_t value = milliseconds ? *number : *number * 1000;
+  if (value < 1 || value > LONGEST_DURATION_MS) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string durationText(std::uint32_t milliseconds) {
+  return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + "s"
+                                  : std::to_string(milliseconds) + "ms";
+}
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) return usageError("no command given");
@@ -98,7 +282,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   const Subcommand* subcommand = findSubcommand(lowerCase(words[0]));
   if (!subcommand) return usageError("unknown command " + quoted(words[0]));
   command.subcommand = subcommand;
-  std::string error = parseArguments(*subcommand, Words(words.begin() + 1, words.end()), command);
+  std::string error =
+      ArgumentReader(*subcommand, command).read(Words(words.begin() + 1, words.end()));
   if (!error.empty()) return usageError(std::move(error));
   return {command, ""};
 }

@@ -1,9 +1,10 @@
 // Reads the console companion's command line: a pure function from the argument words (without
 // the program's name) to the command they ask for, or to the one reason they cannot be used.
-// Subcommand names, pin names and states are matched without regard to case; the description
-// is kept byte for byte.
+// Subcommand names, options, pin names, states and durations are matched without regard to
+// case; descriptions and serial numbers are kept byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,3 +17,8 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
+
+// A DURATION: a whole number and ms or s, from 1 ms to 3600 s, in milliseconds.
+std::optional<std::uint32_t> parseDuration(const std::string& word);
+// A duration as the user would write it: "5s", "150ms".
+std::string durationText(std::uint32_t milliseconds);

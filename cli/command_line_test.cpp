@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,36 +14,89 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(CommandLine, GivesTheCommandTheDeviceAndEveryPin) {
+// A parsed command in one line: the subcommand, the device, then what it asks of the pins:
+// "set description=B 0x22 +100ms 0x33", "wait serial=A CBUS2=high timeout=5000 every=10".
+std::string summary(const CliCommand& command) {
+  std::string text = command.subcommand->name;
+  const NamedDevice& device = command.device;
+  if (command.subcommand->takes & Subcommand::DEVICE) {
+    char location[16];
+    std::snprintf(location, sizeof location, "0x%X", static_cast<unsigned>(device.location));
+    text += device.by == OPEN_BY_LOCATION        ? std::string(" location=") + location
+            : device.by == OPEN_BY_SERIAL_NUMBER ? " serial=" + device.text
+                                                 : " description=" + device.text;
+  }
+  for (const TimedWrite& write : command.writes) {
+    char mask[8];
+    std::snprintf(mask, sizeof mask, "0x%02X", encodePinMask(write.settings));
+    if (write.afterMs) text += " +" + std::to_string(write.afterMs) + "ms";
+    text += std::string(" ") + mask;
+  }
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (!command.condition.named[n]) continue;
+    text += " CBUS" + std::to_string(n) + (command.condition.levels.high[n] ? "=high" : "=low");
+  }
+  if (command.subcommand->takes & Subcommand::LEVELS) {
+    if (command.timeoutMs) text += " timeout=" + std::to_string(*command.timeoutMs);
+    text += " every=" + std::to_string(command.everyMs);
+  }
+  if (command.longList) text += " long";
+  return text;
+}
+
+TEST(CommandLine, GivesTheCommandTheDeviceAndWhatItAsksOfThePins) {
   const struct {
     Words words;
-    const char* subcommand;
-    const char* description;
-    std::uint8_t mask;  // the settings, as the write would send them
+    const char* command;
   } cases[] = {
-      {{"list"}, "list", "", 0x00},
-      {{"LIST"}, "list", "", 0x00},
-      {{"read", "Relay board"}, "read", "Relay board", 0x00},
-      {{"set", "Relay board"}, "set", "Relay board", 0x00},
-      {{"set", "B", "CBUS1=high"}, "set", "B", 0x22},
-      {{"set", "B", "cbus1=HIGH", "Cbus3=Low"}, "set", "B", 0xA2},
-      {{"set", "B", "CBUS0=high", "CBUS1=high", "CBUS2=high", "CBUS3=high"}, "set", "B", 0xFF},
-      {{"set", "B", "CBUS0=low", "CBUS1=low", "CBUS2=low", "CBUS3=low"}, "set", "B", 0xF0},
-      {{"set", "B", "CBUS0=in", "CBUS2=high"}, "set", "B", 0x44},
-      {{"set", "  spaced  ", "CBUS3=in"}, "set", "  spaced  ", 0x00},
-      {{"read", "Caf\xE9 board"}, "read", "Caf\xE9 board", 0x00},
-      {{"read", "CBUS1=high"}, "read", "CBUS1=high", 0x00},
-      {{"check", "B", "--drive-pins"}, "check", "B", 0x00},
-      {{"check", "--drive-pins", "B"}, "check", "B", 0x00},
+      {{"list"}, "list"},
+      {{"LIST"}, "list"},
+      {{"list", "--long"}, "list long"},
+      {{"read", "Relay board"}, "read description=Relay board"},
+      {{"set", "Relay board"}, "set description=Relay board 0x00"},
+      {{"set", "B", "CBUS1=high"}, "set description=B 0x22"},
+      {{"set", "B", "cbus1=HIGH", "Cbus3=Low"}, "set description=B 0xA2"},
+      {{"set", "B", "CBUS0=high", "CBUS1=high", "CBUS2=high", "CBUS3=high"},
+       "set description=B 0xFF"},
+      {{"set", "B", "CBUS0=low", "CBUS1=low", "CBUS2=low", "CBUS3=low"}, "set description=B 0xF0"},
+      {{"set", "B", "CBUS0=in", "CBUS2=high"}, "set description=B 0x44"},
+      {{"set", "  spaced  ", "CBUS3=in"}, "set description=  spaced   0x00"},
+      {{"read", "Caf\xE9 board"}, "read description=Caf\xE9 board"},
+      {{"read", "CBUS1=high"}, "read description=CBUS1=high"},
+      {{"read", "100ms"}, "read description=100ms"},
+      {{"check", "B", "--drive-pins"}, "check description=B"},
+      {{"check", "--drive-pins", "B"}, "check description=B"},
+      {{"check", "--serial", "A1", "--DRIVE-PINS"}, "check serial=A1"},
+      // A device named by serial number or location, before or after its pins.
+      {{"read", "--serial", "A10K1234"}, "read serial=A10K1234"},
+      {{"read", "--serial", "--long"}, "read serial=--long"},
+      {{"read", "--location", "0x0213"}, "read location=0x213"},
+      {{"read", "--Location", "531"}, "read location=0x213"},
+      {{"read", "--location", "0xFFFFFFFF"}, "read location=0xFFFFFFFF"},
+      {{"read", "--location", "4294967295"}, "read location=0xFFFFFFFF"},
+      {{"read", "--location", "0"}, "read location=0x0"},
+      {{"set", "--serial", "A1", "CBUS0=low"}, "set serial=A1 0x10"},
+      // Timed sequences: a DURATION between two groups, the first of which may be empty.
+      {{"set", "--serial", "A1", "CBUS0=low", "100ms", "CBUS0=high"},
+       "set serial=A1 0x10 +100ms 0x11"},
+      {{"set", "B", "CBUS0=low", "CBUS1=low", "20MS", "CBUS1=high", "2s", "CBUS0=in"},
+       "set description=B 0x30 +20ms 0x22 +2000ms 0x00"},
+      {{"set", "B", "1ms", "CBUS3=low"}, "set description=B 0x00 +1ms 0x80"},
+      {{"set", "B", "CBUS0=low", "3600S", "CBUS0=low"}, "set description=B 0x10 +3600000ms 0x10"},
+      {{"set", "B", "CBUS0=low", "1s", "cbus0=high"}, "set description=B 0x10 +1000ms 0x11"},
+      // wait: the pins and levels, its timeout and its period.
+      {{"wait", "B", "CBUS2=high"}, "wait description=B CBUS2=high every=10"},
+      {{"wait", "--location", "0x10", "cbus0=LOW", "CBUS3=high", "--timeout", "5s", "--every",
+        "1ms"},
+       "wait location=0x10 CBUS0=low CBUS3=high timeout=5000 every=1"},
+      {{"wait", "--every", "250ms", "B", "CBUS1=low"}, "wait description=B CBUS1=low every=250"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     const ParsedCommandLine parsed = parseCommandLine(c.words);
     ASSERT_TRUE(parsed.command) << parsed.usageError;
     EXPECT_EQ(parsed.command->kind, CliCommand::Kind::RUN);
-    EXPECT_STREQ(parsed.command->subcommand->name, c.subcommand);
-    EXPECT_EQ(parsed.command->description, c.description);
-    EXPECT_EQ(encodePinMask(parsed.command->settings), c.mask);
+    EXPECT_EQ(summary(*parsed.command), c.command);
   }
 }
 
@@ -51,9 +106,15 @@ TEST(CommandLine, KnowsHelpAndVersionOnTheirOwn) {
 }
 
 TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
+  const std::string noDevice =
+      " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+  const std::string notADuration =
+      " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
+  const std::string twice =
+      "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
   const struct {
     Words words;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {{}, "no command given"},
       {{"blink", "B"}, "unknown command 'blink'"},
@@ -62,8 +123,8 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"--help", "set"}, "unexpected argument 'set'"},
       {{"--version", "x"}, "unexpected argument 'x'"},
       {{"list", "B"}, "unexpected argument 'B'"},
-      {{"read"}, "read needs the DESCRIPTION of a device"},
-      {{"set"}, "set needs the DESCRIPTION of a device"},
+      {{"read"}, "read" + noDevice},
+      {{"set"}, "set" + noDevice},
       {{"set", ""}, "the DESCRIPTION is empty"},
       {{"read", ""}, "the DESCRIPTION is empty"},
       {{"read", "B", "CBUS1=high"}, "unexpected argument 'CBUS1=high'"},
@@ -74,13 +135,65 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"set", "B", "CBUS1="}, "'CBUS1=': the state must be high, low or in"},
       {{"set", "B", "CBUS1=high", "cbus1=low"}, "CBUS1 is named twice"},
       {{"set", "B", "high"},
-       "'high' is not a pin setting; write CBUSn=high, CBUSn=low or CBUSn=in"},
+       "'high' is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a "
+       "wait such as 100ms"},
       {{"set", "B", "--force"}, "unknown option '--force'"},
       {{"check", "B"},
        "check drives every pin high and low in turn; add --drive-pins to confirm that nothing "
        "connected to the pins can be harmed"},
-      {{"check", "--drive-pins"}, "check needs the DESCRIPTION of a device"},
+      {{"check", "--drive-pins"}, "check" + noDevice},
       {{"check", "B", "--drive-pins", "C"}, "unexpected argument 'C'"},
+      // Durations.
+      {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"}, "'5min'" + notADuration},
+      {{"set", "B", "CBUS0=low", "0ms", "CBUS0=high"}, "'0ms'" + notADuration},
+      {{"set", "B", "CBUS0=low", "3601s", "CBUS0=high"}, "'3601s'" + notADuration},
+      {{"set", "B", "CBUS0=low", "3600001ms", "CBUS0=high"}, "'3600001ms'" + notADuration},
+      {{"set", "B", "CBUS0=low", "1.5s", "CBUS0=high"}, "'1.5s'" + notADuration},
+      {{"set", "B", "CBUS0=low", "100", "CBUS0=high"}, "'100'" + notADuration},
+      {{"set", "B", "CBUS0=low", "99999999999s", "CBUS0=high"}, "'99999999999s'" + notADuration},
+      {{"set", "B", "CBUS0=low", "100ms"},
+       "nothing follows the wait '100ms'; a DURATION stands between two groups of pin settings"},
+      {{"set", "B", "CBUS0=low", "100ms", "50ms", "CBUS0=high"},
+       "two waits in a row, '100ms' and '50ms'; a DURATION stands between two groups of pin "
+       "settings"},
+      {{"set", "B", "CBUS0=low", "10ms", "CBUS0=high", "CBUS0=low"}, "CBUS0 is named twice"},
+      // Naming the device.
+      {{"read", "--serial"}, "--serial needs a SERIAL"},
+      {{"read", "--location"}, "--location needs a LOCATION"},
+      {{"read", "--serial", ""}, "the SERIAL number is empty"},
+      {{"read", "--location", "0x100000000"},
+       "'0x100000000' is not a LOCATION; write a 32-bit number, decimal or 0x hex"},
+      {{"read", "--location", "4294967296"},
+       "'4294967296' is not a LOCATION; write a 32-bit number, decimal or 0x hex"},
+      {{"read", "--location", "0x"},
+       "'0x' is not a LOCATION; write a 32-bit number, decimal or 0x hex"},
+      {{"read", "--location", "-1"},
+       "'-1' is not a LOCATION; write a 32-bit number, decimal or 0x hex"},
+      {{"read", "--location", "port2"},
+       "'port2' is not a LOCATION; write a 32-bit number, decimal or 0x hex"},
+      {{"read", "B", "--serial", "A1"}, twice},
+      {{"read", "--serial", "A1", "--location", "1"}, twice},
+      {{"read", "--serial", "A1", "--serial", "A2"}, twice},
+      {{"list", "--serial", "A1"}, "'--serial' is not an option of list"},
+      // Options in the wrong place or given twice.
+      {{"set", "B", "--timeout", "5s"}, "'--timeout' is not an option of set"},
+      {{"read", "B", "--every", "5ms"}, "'--every' is not an option of read"},
+      {{"read", "B", "--long"}, "'--long' is not an option of read"},
+      {{"set", "B", "--drive-pins"}, "'--drive-pins' is not an option of set"},
+      {{"wait", "B", "CBUS0=low", "--timeout", "1s", "--timeout", "2s"},
+       "--timeout is given twice"},
+      {{"wait", "B", "CBUS0=low", "--every", "1ms", "--every", "2ms"}, "--every is given twice"},
+      {{"wait", "B", "CBUS0=low", "--timeout"}, "--timeout needs a DURATION"},
+      {{"wait", "B", "CBUS0=low", "--every", "0ms"}, "'0ms'" + notADuration},
+      {{"wait", "B", "CBUS0=low", "--timeout", "1h"}, "'1h'" + notADuration},
+      // What wait waits for.
+      {{"wait", "B"}, "wait needs a pin and the level to wait for, such as CBUS2=high"},
+      {{"wait", "B", "--timeout", "1s"},
+       "wait needs a pin and the level to wait for, such as CBUS2=high"},
+      {{"wait", "B", "CBUS2=in"}, "'CBUS2=in': wait waits for high or low"},
+      {{"wait", "B", "CBUS2=on"}, "'CBUS2=on': the level must be high or low"},
+      {{"wait", "B", "100ms"}, "'100ms' is not a pin level; write CBUSn=high or CBUSn=low"},
+      {{"wait", "B", "CBUS2=high", "CBUS2=low"}, "CBUS2 is named twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -88,6 +201,19 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
     EXPECT_FALSE(parsed.command);
     EXPECT_EQ(parsed.usageError, c.reason);
   }
+}
+
+TEST(CommandLine, TheHelpShowsEveryFormAndFitsEightyColumns) {
+  const std::vector<std::string> lines = usageLines();
+  for (const char* form :
+       {"  quorrel-cli list [--long]",
+        "  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
+        "  quorrel-cli read DEVICE",
+        "  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]",
+        "  quorrel-cli check DEVICE --drive-pins"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), form), lines.end()) << form;
+  }
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

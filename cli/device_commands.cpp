@@ -1,12 +1,16 @@
 #include "cli/device_commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/attached_devices.h"
 #include "cli/console_notices.h"
 #include "cli/exit_status.h"
+#include "cli/levels_line.h"
 #include "cli/remembered_levels.h"
+#include "cli/timed_writes.h"
 #include "device/device_discovery.h"
 #include "device/pin_transactions.h"
 
@@ -32,19 +36,20 @@ class CollectedDescriptions : public DeviceListSink {
   std::vector<std::string> m_descriptions;
 };
 
-// "CBUS0=high CBUS1=low CBUS2=high CBUS3=low"
-std::string levelsLine(const PinLevels& levels) {
-  std::string line;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += "CBUS" + std::to_string(n) + (levels.high[n] ? "=high" : "=low");
+int runLongList(Driver& driver, CliHost& host) {
+  const AttachedDevices attached = listAttachedDevices(driver, host);
+  if (attached.devices.empty()) {
+    host.err(NO_DEVICES_NOTICE);
+    return EXIT_DEVICE_FAILED;
   }
-  return line;
+  for (const ListedDevice& device : attached.devices) host.out(longListLine(device));
+  return EXIT_DONE;
 }
 
 }  // namespace
 
-int runList(const CliCommand&, Driver& driver, CliHost& host) {
+int runList(const CliCommand& command, Driver& driver, CliHost& host) {
+  if (command.longList) return runLongList(driver, host);
   CollectedDescriptions list;
   ConsoleNotices notices(host);
   refreshDeviceList(driver, list, notices);
@@ -53,17 +58,21 @@ int runList(const CliCommand&, Driver& driver, CliHost& host) {
 }
 
 int runSet(const CliCommand& command, Driver& driver, CliHost& host) {
+  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
+  if (!key) return EXIT_DEVICE_FAILED;
   ConsoleNotices notices(host);
-  DeviceHandle device = nullptr;
-  setBits({driver, notices}, device, command.description.c_str(), command.settings);
-  return notices.given() ? EXIT_DEVICE_FAILED : EXIT_DONE;
+  DeviceHandle handle = nullptr;
+  OpenDevice device({driver, notices}, handle, *key);
+  return makeTimedWrites(device, command.writes, host.clock()) ? EXIT_DONE : EXIT_DEVICE_FAILED;
 }
 
 int runRead(const CliCommand& command, Driver& driver, CliHost& host) {
+  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
+  if (!key) return EXIT_DEVICE_FAILED;
   ConsoleNotices notices(host);
   RememberedLevels levels;
   DeviceHandle device = nullptr;
-  readBits({driver, notices}, device, command.description.c_str(), levels);
+  readBits({driver, notices}, device, *key, levels);
   // Levels the device did not report are never printed.
   if (notices.given()) return EXIT_DEVICE_FAILED;
   host.out(levelsLine(levels.levels()));

@@ -1,6 +1,7 @@
-// The console commands that make one driver request each: list, set and read. Each goes through
-// the same discovery and transactions as the dialog, prints its result on standard output, its
-// failure (the dialog's words) on standard error, and gives the exit status.
+// The console commands list, set and read. Each goes through the same discovery and
+// transactions as the dialog, prints its result on standard output, its failure (the dialog's
+// words) on standard error, and gives the exit status. set and read first make sure the device
+// named is the one attached device of that name.
 #pragma once
 
 #include "cli/cli_command.h"

@@ -9,6 +9,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/exit_status.h"
+#include "cli/performance_clock_win32.h"
 #include "cli/quorrel_cli.h"
 #include "device/library_driver_win32.h"
 
@@ -34,9 +35,11 @@ class ConsoleHost : public CliHost {
   }
   // As the dialog's sorted list orders its entries.
   int compareText(const char* a, const char* b) const override { return lstrcmpiA(a, b); }
+  Clock& clock() override { return m_clock; }
 
  private:
   std::optional<LibraryDriver> m_driver;
+  PerformanceClock m_clock;
 };
 
 }  // namespace

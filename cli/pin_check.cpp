@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/attached_devices.h"
 #include "cli/console_notices.h"
 #include "cli/exit_status.h"
 #include "cli/remembered_levels.h"
@@ -50,16 +51,16 @@ PinSettings onlyOutput(int pin, bool high) {
 // Each pin alone driven High and read back, then Low and read back, one transaction each;
 // nothing once a call has failed.
 std::optional<Verdicts> judgeEachPin(DeviceAccess access, const ConsoleNotices& notices,
-                                     const char* description) {
+                                     const DeviceKey& key) {
   DeviceHandle device = nullptr;
   Verdicts verdicts{};
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     bool readBack[2] = {};
     for (int step = 0; step < 2; ++step) {
-      setBits(access, device, description, onlyOutput(n, step == 0));
+      setBits(access, device, key, onlyOutput(n, step == 0));
       if (notices.given()) return std::nullopt;
       RememberedLevels levels;
-      readBits(access, device, description, levels);
+      readBits(access, device, key, levels);
       if (notices.given()) return std::nullopt;
       readBack[step] = levels.levels().high[n];
     }
@@ -68,9 +69,9 @@ std::optional<Verdicts> judgeEachPin(DeviceAccess access, const ConsoleNotices& 
   return verdicts;
 }
 
-void makeEveryPinAnInput(DeviceAccess access, const char* description) {
+void makeEveryPinAnInput(DeviceAccess access, const DeviceKey& key) {
   DeviceHandle device = nullptr;
-  setBits(access, device, description, PinSettings{});
+  setBits(access, device, key, PinSettings{});
 }
 
 // "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
@@ -86,18 +87,19 @@ std::string verdictLine(const Verdicts& verdicts) {
 }  // namespace
 
 int runCheck(const CliCommand& command, Driver& driver, CliHost& host) {
-  const char* description = command.description.c_str();
+  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
+  if (!key) return EXIT_DEVICE_FAILED;
   ConsoleNotices notices(host);
-  const std::optional<Verdicts> verdicts = judgeEachPin({driver, notices}, notices, description);
+  const std::optional<Verdicts> verdicts = judgeEachPin({driver, notices}, notices, *key);
 
   // Whatever happened, the pins are left as the dialog starts them; a failure already told is
   // not told twice.
   if (!verdicts) {
     QuietNotices quiet;
-    makeEveryPinAnInput({driver, quiet}, description);
+    makeEveryPinAnInput({driver, quiet}, *key);
     return EXIT_DEVICE_FAILED;
   }
-  makeEveryPinAnInput({driver, notices}, description);
+  makeEveryPinAnInput({driver, notices}, *key);
   if (notices.given()) return EXIT_DEVICE_FAILED;
 
   host.out(verdictLine(*verdicts));

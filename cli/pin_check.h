@@ -1,4 +1,5 @@
-// The check that tells whether a board's CBUS pins really are I/O pins: each pin alone is driven
+// The check that tells whether a board's CBUS pins really are I/O pins. Once the device named is
+// known to be the one attached device of that name, each pin alone is driven
 // High and read back, then Low and read back, one transaction each (CBUS0 first), and a last
 // write leaves all four inputs, as the dialog starts them, whatever happened before it. The
 // first failed driver call ends the check with that transaction's words.

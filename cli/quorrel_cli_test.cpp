@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_driver.h"
 
 namespace {
@@ -24,7 +25,7 @@ const char* const NOT_FOLLOWING =
 // was asked for.
 class RecordingHost : public CliHost {
  public:
-  explicit RecordingHost(FakeDriver* driver) : m_driver(driver) {}
+  RecordingHost(FakeDriver* driver, FakeClock* clock) : m_driver(driver), m_clock(clock) {}
   void out(const std::string& line) override { output.push_back(line); }
   void err(const std::string& line) override { errors.push_back(line); }
   Driver* loadDriver() override {
@@ -39,18 +40,20 @@ class RecordingHost : public CliHost {
       if (x != y || !x) return x - y;
     }
   }
+  Clock& clock() override { return *m_clock; }
 
   Strings output, errors;
   int loads = 0;
 
  private:
   FakeDriver* m_driver;
+  FakeClock* m_clock;
 };
 
 class QuorrelCli : public testing::Test {
  protected:
   int run(const Strings& words) {
-    host = RecordingHost(&driver);
+    host = RecordingHost(&driver, &clock);
     return runQuorrelCli(words, host);
   }
   // The transaction lines of the fake's log, without the handle numbers.
@@ -69,7 +72,8 @@ class QuorrelCli : public testing::Test {
   }
 
   FakeDriver driver;
-  RecordingHost host{&driver};
+  FakeClock clock;
+  RecordingHost host{&driver, &clock};
 };
 
 TEST_F(QuorrelCli, ListsDrivableDevicesAsTheDialogSortsThem) {
@@ -100,9 +104,13 @@ TEST_F(QuorrelCli, SetMakesOneWriteOfAllFourPinsQuietly) {
   EXPECT_EQ(run({"set", "Relay board"}), EXIT_DONE);
 
   EXPECT_EQ(driver.calls(), (Strings{
+                                "build-list",
+                                "copy-list count=1",
                                 "open Relay board flags=2",
                                 "set-bit-mode handle=1 mask=0xA2 mode=0x20",
                                 "close handle=1",
+                                "build-list",
+                                "copy-list count=1",
                                 "open Relay board flags=2",
                                 "set-bit-mode handle=2 mask=0x00 mode=0x20",
                                 "close handle=2",
@@ -140,7 +148,6 @@ TEST_F(QuorrelCli, AFailedTransactionGivesTheDialogsWordsAndNoResult) {
     const char* notice;
   } cases[] = {
       {"open fails", [](FakeDriver& d) { d.failOpen(); }, {"set", "B", "CBUS0=high"}, WRITE_FAILED},
-      {"not attached", [](FakeDriver&) {}, {"set", "Elsewhere"}, WRITE_FAILED},
       {"set fails", [](FakeDriver& d) { d.failSet(); }, {"set", "B"}, WRITE_FAILED},
       {"read: open fails", [](FakeDriver& d) { d.failOpen(); }, {"read", "B"}, READ_FAILED},
       {"get fails", [](FakeDriver& d) { d.failGet(0xFF); }, {"read", "B"}, READ_FAILED},
@@ -193,12 +200,269 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
 TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeInTheDialogsWords) {
   for (const Strings& words : {Strings{"list"}, Strings{"read", "B"}}) {
     SCOPED_TRACE(words[0]);
-    host = RecordingHost(nullptr);
+    host = RecordingHost(nullptr, &clock);
     EXPECT_EQ(runQuorrelCli(words, host), EXIT_NO_LIBRARY);
     EXPECT_EQ(host.errors, Strings{"The driver library FTD2XX.dll could not be loaded. Install the "
                                    "device driver and start quorrel again."});
     EXPECT_EQ(host.output, Strings{});
   }
+}
+
+TEST_F(QuorrelCli, ListLongGivesEachDevicesSerialNumberLocationAndUse) {
+  driver.attach({"USB Serial", "A10K1234", 0x0213, false});
+  driver.attach({"Dual port A", "D1", 0x0301, false, 5});
+  driver.attach({"Bench board", "", 0x12345, true});
+  driver.attach({"USB Serial", "0123456789ABCDEF", 0x0, false});
+
+  EXPECT_EQ(run({"list", "--long"}), EXIT_DONE);
+  EXPECT_EQ(host.output, (Strings{
+                             "-\t0x12345\tin-use\tBench board",
+                             "A10K1234\t0x0213\tfree\tUSB Serial",
+                             "0123456789ABCDEF\t0x0000\tfree\tUSB Serial",
+                         }));
+  EXPECT_EQ(host.errors, Strings{});
+  EXPECT_EQ(driver.calls(), (Strings{"build-list", "copy-list count=4"}));
+
+  driver = FakeDriver();
+  EXPECT_EQ(run({"list", "--long"}), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(host.errors, Strings{NO_DEVICES});
+}
+
+// --- choosing the one device a command names
+
+TEST_F(QuorrelCli, OpensOnlyTheOneDeviceTheNameMatchesAndRefusesNoneOrSeveral) {
+  const std::vector<FakeDevice> rig = {
+      {"USB Serial", "A10K1234", 0x0213},
+      {"USB Serial", "CLONE", 0x0214},
+      {"Relay board", "CLONE", 0x0301, true},
+      {"USB Serial", "0123456789ABCDEF", 0x0302},  // fills the field: no NUL
+      {"USB Serial", "OTHER-KIND", 0x0401, false, 5},
+  };
+  const struct {
+    const char* name;
+    Strings words;
+    Strings errors;
+    Strings opens;  // the open calls made
+  } cases[] = {
+      {"by description", {"read", "Relay board"}, {}, {"open Relay board flags=2"}},
+      {"by serial number", {"read", "--serial", "A10K1234"}, {}, {"open A10K1234 flags=1"}},
+      {"by an unterminated serial number",
+       {"read", "--serial", "0123456789ABCDEF"},
+       {},
+       {"open 0123456789ABCDEF flags=1"}},
+      {"by location", {"read", "--location", "0x0214"}, {}, {"open location=0x214 flags=4"}},
+      {"no such description",
+       {"read", "Lamp"},
+       {"quorrel-cli: no attached FT232R or FT245R device has the description \"Lamp\""},
+       {}},
+      {"descriptions match byte for byte",
+       {"read", "usb serial"},
+       {"quorrel-cli: no attached FT232R or FT245R device has the description \"usb serial\""},
+       {}},
+      {"no such serial number",
+       {"read", "--serial", "OTHER-KIND"},
+       {"quorrel-cli: no attached FT232R or FT245R device has the serial number \"OTHER-KIND\""},
+       {}},
+      {"no such location",
+       {"read", "--location", "0x0401"},
+       {"quorrel-cli: no attached FT232R or FT245R device has the location 0x0401"},
+       {}},
+      {"three share the description",
+       {"set", "USB Serial", "CBUS0=low"},
+       {"quorrel-cli: 3 attached devices have the description \"USB Serial\"; name one with "
+        "--serial or --location:",
+        "A10K1234\t0x0213\tfree\tUSB Serial", "CLONE\t0x0214\tfree\tUSB Serial",
+        "0123456789ABCDEF\t0x0302\tfree\tUSB Serial"},
+       {}},
+      {"two share the serial number",
+       {"check", "--serial", "CLONE", "--drive-pins"},
+       {"quorrel-cli: 2 attached devices have the serial number \"CLONE\"; name one with "
+        "--location:",
+        "CLONE\t0x0301\tin-use\tRelay board", "CLONE\t0x0214\tfree\tUSB Serial"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    for (const FakeDevice& device : rig) driver.attach(device);
+
+    EXPECT_EQ(run(c.words), c.opens.empty() ? EXIT_DEVICE_FAILED : EXIT_DONE);
+
+    EXPECT_EQ(host.errors, c.errors);
+    Strings opens;
+    for (const std::string& call : driver.calls()) {
+      if (call.rfind("open", 0) == 0) opens.push_back(call);
+    }
+    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(Strings(driver.calls().begin(), driver.calls().begin() + 2),
+              (Strings{"build-list", "copy-list count=5"}))
+        << "the devices are listed first";
+  }
+}
+
+TEST_F(QuorrelCli, AFailedListingIsTheListsNoticeAndOpensNothing) {
+  for (void (*fault)(FakeDriver&) :
+       {+[](FakeDriver& d) { d.failBuildList(); }, +[](FakeDriver& d) { d.failCopyList(); }}) {
+    driver = FakeDriver();
+    driver.attach("B");
+    fault(driver);
+    EXPECT_EQ(run({"set", "B", "CBUS0=low"}), EXIT_DEVICE_FAILED);
+    EXPECT_EQ(host.errors, Strings{NO_DEVICES});
+    EXPECT_EQ(callsStartingWith("open"), 0);
+  }
+}
+
+// --- timed writes
+
+// Lets each driver call take `takes` microseconds, and notes when each write started.
+class TimedCalls {
+ public:
+  TimedCalls(FakeDriver& driver, FakeClock& clock, std::int64_t takes) {
+    driver.onEveryCall([this, &clock, takes](const std::string& call) {
+      if (call.rfind("set-bit-mode", 0) == 0) writeStarts.push_back(clock.now());
+      clock.pass(takes);
+    });
+  }
+  // From the start of each write to the start of the next.
+  std::vector<std::int64_t> gaps() const {
+    std::vector<std::int64_t> between;
+    for (std::size_t i = 1; i < writeStarts.size(); ++i)
+      between.push_back(writeStarts[i] - writeStarts[i - 1]);
+    return between;
+  }
+  std::vector<std::int64_t> writeStarts;
+};
+
+TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheStartOfTheLast) {
+  driver.attach({"Reset rig", "R1", 0x0213});
+  const TimedCalls timed(driver, clock, 1500);  // every call takes 1.5 ms
+
+  EXPECT_EQ(run({"set", "--serial", "R1", "CBUS0=low", "CBUS1=low", "100ms", "CBUS0=high",
+                 "CBUS1=low", "3ms", "CBUS1=in"}),
+            EXIT_DONE);
+
+  EXPECT_EQ(host.errors, Strings{});
+  EXPECT_EQ(driver.calls(), (Strings{
+                                "build-list",
+                                "copy-list count=1",
+                                "open R1 flags=1",
+                                "set-bit-mode handle=1 mask=0x30 mode=0x20",
+                                "set-bit-mode handle=1 mask=0x31 mode=0x20",
+                                "set-bit-mode handle=1 mask=0x00 mode=0x20",
+                                "close handle=1",
+                            }));
+  EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000, 3000}))
+      << "a write's time does not lengthen the wait after it";
+}
+
+TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {
+  driver.attach("B");
+  // The second write fails: its notice, the close, and nothing more is written or waited for.
+  driver.onEveryCall([this](const std::string& call) {
+    if (call.rfind("set-bit-mode", 0) == 0 && callsStartingWith("set-bit-mode") == 2)
+      driver.failSet();
+  });
+
+  EXPECT_EQ(run({"set", "B", "CBUS0=low", "10ms", "CBUS0=high", "10ms", "CBUS0=low"}),
+            EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.errors, Strings{WRITE_FAILED});
+  EXPECT_EQ(masksSet(), (Strings{"0x10", "0x11"}));
+  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(clock.sleeps.size(), 1u);
+}
+
+// --- wait
+
+TEST_F(QuorrelCli, WaitReadsUntilThePinsComeOrTheTimeoutPasses) {
+  constexpr std::int64_t MS = 1000;
+  const struct {
+    const char* name;
+    Strings words;
+    std::int64_t levelsComeAfter;  // the ready line rises this long after the first read
+    int status;
+    Strings output, errors;
+    int reads;
+  } cases[] = {
+      {"there at once",
+       {"wait", "B", "CBUS2=high", "--timeout", "5s"},
+       0,
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
+       {},
+       1},
+      {"there at the third read",
+       {"wait", "B", "CBUS2=high", "CBUS0=low", "--timeout", "5s"},
+       15 * MS,
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
+       {},
+       3},
+      {"there at the limit itself, between two periods",
+       {"wait", "B", "CBUS2=high", "--timeout", "25ms"},
+       25 * MS,
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
+       {},
+       4},
+      {"a moment too late",
+       {"wait", "B", "CBUS2=high", "CBUS1=high", "CBUS3=high", "--timeout", "25ms"},
+       25 * MS + 1,
+       EXIT_TIMED_OUT,
+       {"CBUS0=low CBUS1=high CBUS2=low CBUS3=low"},
+       {"quorrel-cli: timed out after 25ms waiting for CBUS2=high CBUS3=high"},
+       4},
+      {"never, in whole seconds",
+       {"wait", "B", "CBUS2=high", "--timeout", "2s", "--every", "500ms"},
+       -1,
+       EXIT_TIMED_OUT,
+       {"CBUS0=low CBUS1=high CBUS2=low CBUS3=low"},
+       {"quorrel-cli: timed out after 2s waiting for CBUS2=high"},
+       5},
+      {"no timeout: an hour later",
+       {"wait", "B", "CBUS2=high", "--every", "1s"},
+       3600 * 1000 * MS,
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
+       {},
+       3601},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    driver.attach("B");
+    clock = FakeClock();
+    std::int64_t firstRead = -1;
+    driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind("get-bit-mode", 0) == 0 && firstRead < 0) firstRead = clock.now();
+    });
+    driver.readBack([&](std::uint8_t) -> std::uint8_t {
+      const bool come = c.levelsComeAfter >= 0 && clock.now() - firstRead >= c.levelsComeAfter;
+      return come ? 0x06 : 0x02;
+    });
+
+    EXPECT_EQ(run(c.words), c.status);
+
+    EXPECT_EQ(host.output, c.output);
+    EXPECT_EQ(host.errors, c.errors);
+    EXPECT_EQ(callsStartingWith("get-bit-mode"), c.reads);
+    EXPECT_EQ(callsStartingWith("open"), 1);
+    EXPECT_EQ(callsStartingWith("set-bit-mode"), 0) << "wait never writes";
+    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+  }
+}
+
+TEST_F(QuorrelCli, WaitReadsOnItsPeriodAndEndsAtAFailedRead) {
+  driver.attach("B");
+  driver.failGetAfter(3);
+
+  EXPECT_EQ(run({"wait", "B", "CBUS3=high", "--every", "20ms"}), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.output, Strings{});
+  EXPECT_EQ(host.errors, Strings{READ_FAILED});
+  EXPECT_EQ(callsStartingWith("get-bit-mode"), 4);
+  EXPECT_EQ(clock.sleeps, (std::vector<std::int64_t>{1020000, 1040000, 1060000}));
+  EXPECT_EQ(driver.calls().back(), "close handle=1");
 }
 
 // --- check

@@ -1,8 +1,8 @@
 #include "device/device_discovery.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "device/field_text.h"
 #include "device/record_array.h"
 
 namespace {
@@ -11,44 +11,59 @@ bool isPinDevice(const DeviceInfoRecord& record) {
   return record.typeCode == PIN_DEVICE_TYPE;
 }
 
-// The description may fill its field with no NUL; it is read to the field's end at most.
-void addDescription(DeviceListSink& list, const DeviceInfoRecord& record) {
-  char text[DESCRIPTION_FIELD_SIZE + 1] = {};
-  const void* end = std::memchr(record.description, '\0', DESCRIPTION_FIELD_SIZE);
-  const std::size_t length =
-      end ? static_cast<const char*>(end) - record.description : DESCRIPTION_FIELD_SIZE;
-  std::memcpy(text, record.description, length);
-  list.add(text);
-}
+// The dialog's list takes only the descriptions.
+class DescriptionsOnly : public DeviceRecordSink {
+ public:
+  explicit DescriptionsOnly(DeviceListSink& list) : m_list(list) {}
+  void add(const DeviceInfoRecord& record) override {
+    m_list.add(fieldText(record.description).text);
+  }
+
+ private:
+  DeviceListSink& m_list;
+};
 
 }  // namespace
 
-void refreshDeviceList(Driver& driver, DeviceListSink& list, NoticeSink& notices) {
-  list.clear();
-
+DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
+  bool complete = true;
   std::uint32_t counted = 0;
-  if (driver.buildList(&counted) != DRIVER_OK) counted = 0;
+  if (driver.buildList(&counted) != DRIVER_OK) {
+    counted = 0;
+    complete = false;
+  }
 
   RecordArray all(counted);
   std::uint32_t delivered = 0;
   if (all.valid()) {
     delivered = counted;
-    if (driver.copyList(all.data(), &delivered) != DRIVER_OK) delivered = 0;
+    if (driver.copyList(all.data(), &delivered) != DRIVER_OK) {
+      delivered = 0;
+      complete = false;
+    }
     // Only records that both calls agree exist lie inside the array.
     delivered = std::min(delivered, counted);
+  } else if (counted > 0) {
+    complete = false;
   }
 
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) kept += isPinDevice(all[i]);
 
   RecordArray pinDevices(kept);
-  if (!pinDevices.valid()) {
-    notices.showNotice(NO_DEVICES_NOTICE, ERROR_CAPTION);
-    return;
-  }
+  if (!pinDevices.valid()) return {complete && kept == 0, 0};
   std::uint32_t next = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) {
     if (isPinDevice(all[i])) pinDevices[next++] = all[i];
   }
-  for (std::uint32_t i = 0; i < kept; ++i) addDescription(list, pinDevices[i]);
+  for (std::uint32_t i = 0; i < kept; ++i) records.add(pinDevices[i]);
+  return {complete, kept};
+}
+
+void refreshDeviceList(Driver& driver, DeviceListSink& list, NoticeSink& notices) {
+  list.clear();
+  DescriptionsOnly descriptions(list);
+  if (listPinDevices(driver, descriptions).kept == 0) {
+    notices.showNotice(NO_DEVICES_NOTICE, ERROR_CAPTION);
+  }
 }

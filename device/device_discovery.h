@@ -1,11 +1,13 @@
-// Rebuilds the device list from the driver: the descriptions of the attached devices of the
-// FT232R/FT245R kind, in the driver's order (the list sorts them). Nothing is remembered between
-// refreshes. Whatever the driver answers, a refresh ends with either entries or the notice.
+// Lists the attached devices of the FT232R/FT245R kind from the driver, in the driver's order,
+// and rebuilds the dialog's device list from them (the list sorts its entries). Nothing is
+// remembered between listings. Whatever the driver answers, a refresh ends with either entries
+// or the notice.
 #pragma once
 
 #include <cstdint>
 
 #include "device/device_list_sink.h"
+#include "device/device_record_sink.h"
 #include "device/driver.h"
 #include "device/notice_sink.h"
 
@@ -14,4 +16,16 @@ constexpr std::uint32_t PIN_DEVICE_TYPE = 6;
 
 constexpr const char* NO_DEVICES_NOTICE = "No FT232R or FT245R devices found.";
 
+struct DeviceListing {
+  // False when build-list or copy-list failed or the records could not be allocated: then what
+  // was kept says nothing of what is attached.
+  bool complete;
+  std::uint32_t kept;
+};
+
+// Gives every record of type 6 to `records`, whole, in the driver's order.
+DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records);
+
+// Empties the list, then adds each kept device's description, or shows the notice when there
+// is none.
 void refreshDeviceList(Driver& driver, DeviceListSink& list, NoticeSink& notices);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "device/device_info_record.h"
+#include "device/device_key.h"
 
 // 0 is success; failure values are never told apart.
 using DriverStatus = std::uint32_t;
@@ -13,9 +14,6 @@ constexpr DriverStatus DRIVER_OK = 0;
 
 // Opaque handle of an open device; null when none is open.
 using DeviceHandle = void*;
-
-// Open flag: match the device on its description.
-constexpr std::uint32_t OPEN_BY_DESCRIPTION = 2;
 
 class Driver {
  public:
@@ -25,8 +23,9 @@ class Driver {
   virtual DriverStatus buildList(std::uint32_t* count) = 0;
   // Fills records[0..*count) and sets *count to the number delivered.
   virtual DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) = 0;
-  // On success writes the handle; on failure leaves *handle as it was.
-  virtual DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) = 0;
+  // Opens the device the key names (a key with text always has it). On success writes the
+  // handle; on failure leaves *handle as it was.
+  virtual DriverStatus open(const DeviceKey& key, DeviceHandle* handle) = 0;
   // With the null handle, these three fail and do nothing else.
   virtual DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) = 0;
   virtual DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) = 0;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 static_assert(sizeof(DeviceInfoRecord) == 100, "the library hands out 100-byte records");
 
 namespace {
@@ -56,11 +58,16 @@ DriverStatus LibraryDriver::copyList(DeviceInfoRecord* records, std::uint32_t* c
   return m_loaded ? m_copyList(records, count) : NOT_LOADED;
 }
 
-DriverStatus LibraryDriver::open(const char* description, std::uint32_t flags,
-                                 DeviceHandle* handle) {
+DriverStatus LibraryDriver::open(const DeviceKey& key, DeviceHandle* handle) {
+  if (!m_loaded) return NOT_LOADED;
+  if (key.flags == OPEN_BY_LOCATION) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the library takes the location id in the pointer
+    return m_open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(key.location)), key.flags,
+                  handle);
+  }
   // The library takes the text as an untyped pointer and only reads it.
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the library's open takes a plain pointer
-  return m_loaded ? m_open(const_cast<char*>(description), flags, handle) : NOT_LOADED;
+  return m_open(const_cast<char*>(key.text), key.flags, handle);
 }
 
 DriverStatus LibraryDriver::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {

@@ -19,7 +19,7 @@ class LibraryDriver : public Driver {
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
-  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus open(const DeviceKey& key, DeviceHandle* handle) override;
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
@@ -27,8 +27,9 @@ class LibraryDriver : public Driver {
  private:
   using BuildList = DriverStatus(__stdcall*)(std::uint32_t* count);
   using CopyList = DriverStatus(__stdcall*)(void* records, std::uint32_t* count);
-  using Open = DriverStatus(__stdcall*)(void* description, std::uint32_t flags,
-                                        DeviceHandle* handle);
+  // The first argument is the text of a description or serial number, or the location id
+  // itself, as the flags say.
+  using Open = DriverStatus(__stdcall*)(void* key, std::uint32_t flags, DeviceHandle* handle);
   using SetBitMode = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint8_t mask,
                                               std::uint8_t mode);
   using GetBitMode = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint8_t* state);

@@ -28,7 +28,7 @@ class WithScenario : public testing::Test {
   void SetUp() override {
     std::ofstream(m_scenario) << "device 6 \"Alpha\" inputs=0x1\n"
                                  "device 5 \"Other\"\n"
-                                 "device 6 \"Beta\"\n";
+                                 "device 6 \"Beta\" serial=B0001 location=0x0213 in-use\n";
     SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
     SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
   }
@@ -59,9 +59,12 @@ TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
   EXPECT_EQ(records[1].typeCode, 5u);
   EXPECT_STREQ(records[2].description, "Beta");
   EXPECT_EQ(records[2].typeCode, 6u);
+  EXPECT_STREQ(records[2].serialNumber, "B0001");
+  EXPECT_EQ(records[2].locationId, 0x0213u);
+  EXPECT_EQ(records[2].flags, DEVICE_OPENED_ELSEWHERE);
 
   DeviceHandle handle = nullptr;
-  ASSERT_EQ(driver.open("Alpha", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+  ASSERT_EQ(driver.open(DeviceKey::byDescription("Alpha"), &handle), DRIVER_OK);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(driver.setBitMode(handle, 0xA2, 0x20), DRIVER_OK);
   std::uint8_t state = 0;
@@ -73,10 +76,20 @@ TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
   EXPECT_NE(driver.getBitMode(nullptr, &state), DRIVER_OK);
   EXPECT_NE(driver.close(handle), DRIVER_OK) << "a closed handle is refused";
 
+  // The serial number goes as text, the location as the pointer-sized argument itself.
+  for (const DeviceKey& key : {DeviceKey::bySerialNumber("B0001"), DeviceKey::byLocation(0x0213)}) {
+    DeviceHandle beta = nullptr;
+    ASSERT_EQ(driver.open(key, &beta), DRIVER_OK) << key.flags;
+    EXPECT_EQ(driver.getBitMode(beta, &state), DRIVER_OK);
+    EXPECT_EQ(driver.close(beta), DRIVER_OK);
+  }
+
   const std::string calls = log();
-  EXPECT_NE(calls.find("build-list status=0 count=3\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("build-list status=0 count=3 t="), std::string::npos) << calls;
   EXPECT_NE(calls.find("open description=\"Alpha\" flags=2 status=0"), std::string::npos) << calls;
-  EXPECT_NE(calls.find("mask=0xA2 mode=0x20 status=0\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("mask=0xA2 mode=0x20 status=0 t="), std::string::npos) << calls;
+  EXPECT_NE(calls.find("open serial=\"B0001\" flags=1 status=0"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("open location=0x00000213 flags=4 status=0"), std::string::npos) << calls;
 }
 
 TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
@@ -87,7 +100,7 @@ TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
     std::uint32_t count = 7;
     DeviceHandle handle = nullptr;
     EXPECT_NE(driver.buildList(&count), DRIVER_OK);
-    EXPECT_NE(driver.open("Alpha", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
+    EXPECT_NE(driver.open(DeviceKey::byDescription("Alpha"), &handle), DRIVER_OK);
     EXPECT_EQ(count, 7u);
     EXPECT_EQ(handle, nullptr);
   }

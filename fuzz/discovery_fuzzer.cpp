@@ -34,7 +34,7 @@ class FuzzedDriver : public Driver {
     return m_data.ConsumeIntegralInRange<DriverStatus>(0, 2);
   }
 
-  DriverStatus open(const char*, std::uint32_t, DeviceHandle*) override { std::abort(); }
+  DriverStatus open(const DeviceKey&, DeviceHandle*) override { std::abort(); }
   DriverStatus setBitMode(DeviceHandle, std::uint8_t, std::uint8_t) override { std::abort(); }
   DriverStatus getBitMode(DeviceHandle, std::uint8_t*) override { std::abort(); }
   DriverStatus close(DeviceHandle) override { std::abort(); }

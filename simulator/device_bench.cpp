@@ -31,12 +31,13 @@ void DeviceBench::attach(const Scenario& scenario) {
 std::string DeviceBench::keyOf(std::size_t index) const {
   const SimulatedDevice& device = m_scenario.devices[index];
   const auto same = [&](const SimulatedDevice& other) {
-    return other.typeCode == device.typeCode && other.description == device.description;
+    return other.typeCode == device.typeCode && other.description == device.description &&
+           other.serialNumber == device.serialNumber && other.location == device.location;
   };
   const auto begin = m_scenario.devices.begin();
   const auto occurrence = std::count_if(begin, begin + static_cast<std::ptrdiff_t>(index), same);
-  return std::to_string(device.typeCode) + "/" + device.description + "/" +
-         std::to_string(occurrence);
+  return std::to_string(device.typeCode) + "/" + device.description + "/" + device.serialNumber +
+         "/" + std::to_string(device.location) + "/" + std::to_string(occurrence);
 }
 
 DriverStatus DeviceBench::buildList(std::uint32_t* count) {
@@ -56,6 +57,10 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
     const Attached& device = m_attached.at(keyOf(i));
     DeviceInfoRecord record{};
     record.typeCode = device.device.typeCode;
+    record.flags = device.device.inUse ? DEVICE_OPENED_ELSEWHERE : 0;
+    record.locationId = device.device.location;
+    std::memcpy(record.serialNumber, device.device.serialNumber.data(),
+                std::min(device.device.serialNumber.size(), SERIAL_NUMBER_FIELD_SIZE));
     std::memcpy(record.description, device.text.data(), device.text.size());
     records[i] = record;
   }
@@ -63,14 +68,31 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
   return DRIVER_OK;
 }
 
-DriverStatus DeviceBench::open(const char* description, std::uint32_t flags, DeviceHandle* handle) {
-  if (!description || !handle || flags != OPEN_BY_DESCRIPTION) return INVALID_PARAMETER;
+bool DeviceBench::matches(const Attached& device, const DeviceKey& key) const {
+  switch (key.flags) {
+    case OPEN_BY_DESCRIPTION:
+      return device.text == key.text;
+    case OPEN_BY_SERIAL_NUMBER:
+      return !device.device.serialNumber.empty() && device.device.serialNumber == key.text;
+    case OPEN_BY_LOCATION:
+      return device.device.location == key.location;
+  }
+  return false;
+}
+
+DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
+  const bool byText = key.flags == OPEN_BY_DESCRIPTION || key.flags == OPEN_BY_SERIAL_NUMBER;
+  if (!handle || (byText && !key.text) || (!byText && key.flags != OPEN_BY_LOCATION)) {
+    return INVALID_PARAMETER;
+  }
   for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
-    const std::string key = keyOf(i);
-    const Attached& device = m_attached.at(key);
-    if (device.text != description) continue;
+    const std::string name = keyOf(i);
+    const Attached& device = m_attached.at(name);
+    if (!matches(device, key)) continue;
     if (device.device.failOpen) return DEVICE_NOT_OPENED;
-    m_open[m_nextHandle] = key;
+    Pins& pins = m_pins[name];
+    if (!pins.firstOpen) pins.firstOpen = m_now();
+    m_open[m_nextHandle] = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the simulator numbers its handles
     *handle = reinterpret_cast<DeviceHandle>(m_nextHandle);
     m_nextHandle += 0x10;
@@ -105,9 +127,12 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   const bool worn = model.getsBeforeFailing >= 0 && pins.gets >= model.getsBeforeFailing;
   if (model.failGet || worn) return IO_ERROR;
   ++pins.gets;
+  const bool later = model.inputsChangeAfter >= 0 && pins.firstOpen &&
+                     m_now() - *pins.firstOpen >= model.inputsChangeAfter;
+  const unsigned inputs = later ? model.inputLevelsLater : model.inputLevels;
   // Only I/O pins that are outputs follow the mask; every other pin reads the scenario's level.
   const unsigned driven = pins.outputs & ~model.notIoPins;
-  const unsigned levels = (pins.highs & driven) | (model.inputLevels & ~driven);
+  const unsigned levels = (pins.highs & driven) | (inputs & ~driven);
   // Bits 4-7 carry the directions, which a reader must ignore.
   *state = static_cast<std::uint8_t>((pins.outputs << 4) | (levels & 0x0F));
   return DRIVER_OK;

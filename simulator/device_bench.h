@@ -1,10 +1,13 @@
 // The simulated devices behind the simulator library: the devices the scenario attaches, each
-// with its four CBUS pins, and the handles opened on them. A device keeps its latched pins while
-// it stays attached across scenario re-reads; a handle on a device that was pulled fails.
+// with its four CBUS pins, and the handles opened on them. A device keeps its latched pins, and
+// the time of its first open, while it stays attached across scenario re-reads; a handle on a
+// device that was pulled fails. Time is the caller's clock, in microseconds.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "device/driver.h"
@@ -12,12 +15,15 @@
 
 class DeviceBench : public Driver {
  public:
+  using Clock = std::function<std::int64_t()>;
+  explicit DeviceBench(Clock now = [] { return std::int64_t{0}; }) : m_now(std::move(now)) {}
+
   // Replaces the attached devices; what is plugged in or pulled shows at the next list.
   void attach(const Scenario& scenario);
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
-  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus open(const DeviceKey& key, DeviceHandle* handle) override;
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
@@ -27,15 +33,18 @@ class DeviceBench : public Driver {
     std::uint8_t outputs = 0;
     std::uint8_t highs = 0;
     int gets = 0;
+    std::optional<std::int64_t> firstOpen;
   };
   struct Attached {
     SimulatedDevice device;
     std::string text;  // the description as the record carries it and the open matches it
   };
+  bool matches(const Attached& device, const DeviceKey& key) const;
 
   const Attached* deviceFor(DeviceHandle handle) const;
   std::string keyOf(std::size_t index) const;
 
+  Clock m_now;
   Scenario m_scenario;
   std::map<std::string, Attached> m_attached;  // by key: type, description, occurrence
   std::map<std::string, Pins> m_pins;          // by key, kept across re-reads

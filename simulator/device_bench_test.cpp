@@ -31,6 +31,23 @@ TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
   EXPECT_FALSE(s.failBuildList);
 }
 
+TEST(Scenario, ReadsWhatTellsIdenticalBoardsApartAndInputsThatChangeLater) {
+  const Scenario s = parseScenario(
+      "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 in-use inputs-after=150ms:0x4\n"
+      "device 6 \"USB Serial\" serial=0123456789ABCDEF location=4294967295\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.devices.size(), 2u);
+  EXPECT_EQ(s.devices[0].serialNumber, "A10K1234");
+  EXPECT_EQ(s.devices[0].location, 0x0213u);
+  EXPECT_TRUE(s.devices[0].inUse);
+  EXPECT_EQ(s.devices[0].inputsChangeAfter, 150000);
+  EXPECT_EQ(s.devices[0].inputLevelsLater, 0x4);
+  EXPECT_EQ(s.devices[1].serialNumber, "0123456789ABCDEF");
+  EXPECT_EQ(s.devices[1].location, 0xFFFFFFFFu);
+  EXPECT_FALSE(s.devices[1].inUse);
+  EXPECT_EQ(s.devices[1].inputsChangeAfter, -1);
+}
+
 TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
   const char* bad[] = {
       "device six \"A\"",
@@ -39,6 +56,13 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
       "device 6 \"A\" fail-everything",
       "device 6 \"A\" inputs=0x10",
       "device 6 \"A\" not-io=0x1F",
+      "device 6 \"A\" serial=",
+      "device 6 \"A\" serial=0123456789ABCDEFG",
+      "device 6 \"A\" location=0x100000000",
+      "device 6 \"A\" location=-1",
+      "device 6 \"A\" inputs-after=150:0x4",
+      "device 6 \"A\" inputs-after=150ms",
+      "device 6 \"A\" inputs-after=150ms:0x10",
       "short-list",
       "short-list two",
       "unplug \"A\"",
@@ -58,9 +82,10 @@ class Bench : public testing::Test {
     ASSERT_EQ(scenario.error, "");
     bench.attach(scenario);
   }
-  DeviceHandle open(const char* description) {
+  DeviceHandle open(const char* description) { return open(DeviceKey::byDescription(description)); }
+  DeviceHandle open(const DeviceKey& key) {
     DeviceHandle handle = nullptr;
-    EXPECT_EQ(bench.open(description, OPEN_BY_DESCRIPTION, &handle), DRIVER_OK) << description;
+    EXPECT_EQ(bench.open(key, &handle), DRIVER_OK) << (key.text ? key.text : "by location");
     return handle;
   }
   std::uint8_t read(DeviceHandle handle) {
@@ -77,7 +102,8 @@ class Bench : public testing::Test {
     return records;
   }
 
-  DeviceBench bench;
+  std::int64_t now = 0;
+  DeviceBench bench{[this] { return now; }};
 };
 
 TEST_F(Bench, LatchesPinsAndReadsInputsAtTheirScenarioLevel) {
@@ -145,14 +171,53 @@ TEST_F(Bench, ListsRecordsAsTheDriverLaysThemOut) {
   EXPECT_EQ(list().size(), 1u);
 }
 
+TEST_F(Bench, ListsAndOpensIdenticalBoardsBySerialNumberAndLocation) {
+  attach(
+      "device 6 \"USB Serial\" serial=A1 location=0x0213 inputs=0x1\n"
+      "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214 in-use inputs=0x2\n"
+      "device 6 \"Plain\"\n");
+  const std::vector<DeviceInfoRecord> records = list();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_STREQ(records[0].serialNumber, "A1");
+  EXPECT_EQ(records[0].locationId, 0x0213u);
+  EXPECT_EQ(records[0].flags, 0u);
+  EXPECT_EQ(std::string(records[1].serialNumber, SERIAL_NUMBER_FIELD_SIZE), "0123456789ABCDEF")
+      << "sixteen characters fill the field with no NUL";
+  EXPECT_EQ(records[1].flags, DEVICE_OPENED_ELSEWHERE);
+  EXPECT_EQ(records[2].serialNumber[0], '\0');
+
+  EXPECT_EQ(read(open(DeviceKey::bySerialNumber("A1"))) & 0x0F, 0x1);
+  EXPECT_EQ(read(open(DeviceKey::bySerialNumber("0123456789ABCDEF"))) & 0x0F, 0x2);
+  EXPECT_EQ(read(open(DeviceKey::byLocation(0x0214))) & 0x0F, 0x2);
+  DeviceHandle handle = nullptr;
+  EXPECT_NE(bench.open(DeviceKey::bySerialNumber("A2"), &handle), DRIVER_OK);
+  EXPECT_NE(bench.open(DeviceKey::bySerialNumber(""), &handle), DRIVER_OK)
+      << "a device without a serial number is not opened by an empty one";
+  EXPECT_NE(bench.open(DeviceKey::byLocation(0x0215), &handle), DRIVER_OK);
+}
+
+TEST_F(Bench, InputsChangeTheirLevelsAGivenTimeAfterTheFirstOpen) {
+  attach("device 6 \"A\" inputs=0x0 inputs-after=150ms:0x4\n");
+  now = 5000000;
+  DeviceHandle a = open("A");
+  now += 149999;
+  EXPECT_EQ(read(a) & 0x0F, 0x0);
+  now += 1;
+  EXPECT_EQ(read(a) & 0x0F, 0x4);
+  ASSERT_EQ(bench.close(a), DRIVER_OK);
+  attach("device 6 \"A\" inputs=0x0 inputs-after=150ms:0x4\n");
+  EXPECT_EQ(read(open("A")) & 0x0F, 0x4) << "timed from the first open, not from this one";
+}
+
 TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
   attach("device 6 \"A\"\ndevice 6 \"B\" fail-open\ndevice 6 \"C\" fail-set fail-get\n");
   std::uint8_t state = 0x77;
   DeviceHandle handle = nullptr;
 
-  EXPECT_NE(bench.open("B", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
-  EXPECT_NE(bench.open("Nowhere", OPEN_BY_DESCRIPTION, &handle), DRIVER_OK);
-  EXPECT_NE(bench.open("A", 1, &handle), DRIVER_OK);
+  EXPECT_NE(bench.open(DeviceKey::byDescription("B"), &handle), DRIVER_OK);
+  EXPECT_NE(bench.open(DeviceKey::byDescription("Nowhere"), &handle), DRIVER_OK);
+  EXPECT_NE(bench.open({8, "A", 0}, &handle), DRIVER_OK) << "no such flags";
+  EXPECT_NE(bench.open(DeviceKey::bySerialNumber(nullptr), &handle), DRIVER_OK);
   EXPECT_EQ(handle, nullptr) << "a failed open leaves the handle alone";
 
   DeviceHandle c = open("C");

@@ -1,9 +1,11 @@
 // The six exports of the simulator library, by ordinal only (see ftd2xx.def). Each call
 // forwards to the one DeviceBench of the process and, when QUORREL_SIM_LOG names a file,
-// appends one line saying what was asked and answered. build-list and open re-read the scenario
-// named by QUORREL_SIM_SCENARIO, so devices can be plugged in and pulled at any time.
+// appends one line saying what was asked and answered, and when the call began on the
+// performance counter. build-list and open re-read the scenario named by QUORREL_SIM_SCENARIO,
+// so devices can be plugged in and pulled at any time.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,8 +20,21 @@ unsigned long number(std::uint32_t value) {
   return value;
 }
 
+// Microseconds on the performance counter, the clock every Windows program times with.
+std::int64_t now() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  const std::int64_t ticks = counter.QuadPart;
+  return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+}
+
 DeviceBench& bench() {
-  static DeviceBench devices;
+  static DeviceBench devices(&now);
   return devices;
 }
 
@@ -29,16 +44,34 @@ std::string environment(const char* name) {
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-// A log the simulator cannot write is no reason to fail the call it describes.
+// A log the simulator cannot write is no reason to fail the call it describes. `began` is when
+// the call came in.
 template <class... Values>
-void log(const char* format, Values... values) {
+void log(std::int64_t began, const char* format, Values... values) {
   const std::string path = environment("QUORREL_SIM_LOG");
   if (path.empty()) return;
   FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) return;
   static_cast<void>(std::fprintf(file, format, values...));
-  static_cast<void>(std::fputc('\n', file));
+  static_cast<void>(std::fprintf(file, " t=%s\n", std::to_string(began).c_str()));
   static_cast<void>(std::fclose(file));
+}
+
+// What open was asked for, as the log shows it.
+std::string keyText(const DeviceKey& key) {
+  char text[32];
+  switch (key.flags) {
+    case OPEN_BY_DESCRIPTION:
+    case OPEN_BY_SERIAL_NUMBER:
+      return std::string(key.flags == OPEN_BY_DESCRIPTION ? "description=\"" : "serial=\"") +
+             (key.text ? key.text : "(null)") + "\"";
+    case OPEN_BY_LOCATION:
+      static_cast<void>(std::snprintf(text, sizeof text, "location=0x%08lX", number(key.location)));
+      return text;
+  }
+  static_cast<void>(
+      std::snprintf(text, sizeof text, "argument=%p", static_cast<const void*>(key.text)));
+  return text;
 }
 
 void readScenario() {
@@ -52,7 +85,7 @@ void readScenario() {
   text << file.rdbuf();
   Scenario scenario =
       file ? parseScenario(text.str()) : Scenario{{}, 0, false, false, "unreadable"};
-  if (!scenario.error.empty()) log("scenario %s: %s", path.c_str(), scenario.error.c_str());
+  if (!scenario.error.empty()) log(now(), "scenario %s: %s", path.c_str(), scenario.error.c_str());
   bench().attach(scenario);
 }
 
@@ -67,48 +100,59 @@ void readScenarioOnce() {
 extern "C" {
 
 DriverStatus __stdcall simBuildList(std::uint32_t* count) {
+  const std::int64_t began = now();
   readScenario();
   const DriverStatus status = bench().buildList(count);
-  log("build-list status=%lu count=%lu", number(status), count ? number(*count) : 0UL);
+  log(began, "build-list status=%lu count=%lu", number(status), count ? number(*count) : 0UL);
   return status;
 }
 
 DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
+  const std::int64_t began = now();
   readScenarioOnce();
   const unsigned long asked = count ? *count : 0UL;
   const DriverStatus status = bench().copyList(static_cast<DeviceInfoRecord*>(records), count);
-  log("copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
+  log(began, "copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
       count ? number(*count) : 0UL);
   return status;
 }
 
-DriverStatus __stdcall simOpen(void* description, std::uint32_t flags, DeviceHandle* handle) {
+// The first argument is text for flags 1 and 2, and the location id itself for flags 4.
+DriverStatus __stdcall simOpen(void* argument, std::uint32_t flags, DeviceHandle* handle) {
+  const std::int64_t began = now();
+  DeviceKey key{flags, static_cast<const char*>(argument), 0};
+  if (flags == OPEN_BY_LOCATION) {
+    key.text = nullptr;
+    key.location = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(argument));
+  }
   // A device can be pulled between the list and the open.
   readScenario();
-  const DriverStatus status = bench().open(static_cast<const char*>(description), flags, handle);
-  log("open description=\"%s\" flags=%lu status=%lu handle=%p",
-      description ? static_cast<const char*>(description) : "(null)", number(flags), number(status),
-      handle ? *handle : nullptr);
+  const DriverStatus status = bench().open(key, handle);
+  log(began, "open %s flags=%lu status=%lu handle=%p", keyText(key).c_str(), number(flags),
+      number(status), handle ? *handle : nullptr);
   return status;
 }
 
 DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
+  const std::int64_t began = now();
   const DriverStatus status = bench().setBitMode(handle, mask, mode);
-  log("set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode,
+  log(began, "set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode,
       number(status));
   return status;
 }
 
 DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
+  const std::int64_t began = now();
   const DriverStatus status = bench().getBitMode(handle, state);
-  log("get-bit-mode handle=%p status=%lu state=0x%02X", handle, number(status),
+  log(began, "get-bit-mode handle=%p status=%lu state=0x%02X", handle, number(status),
       status == DRIVER_OK ? *state : 0u);
   return status;
 }
 
 DriverStatus __stdcall simClose(DeviceHandle handle) {
+  const std::int64_t began = now();
   const DriverStatus status = bench().close(handle);
-  log("close handle=%p status=%lu", handle, number(status));
+  log(began, "close handle=%p status=%lu", handle, number(status));
   return status;
 }
 

@@ -2,19 +2,84 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace {
 
-bool parseNumber(const std::string& word, unsigned long& value) {
-  if (word.empty()) return false;
+bool parseNumber(const std::string& word, unsigned long long& value) {
+  if (word.empty() || word[0] == '-' || word[0] == '+') return false;
   char* end = nullptr;
-  value = std::strtoul(word.c_str(), &end, 0);
+  value = std::strtoull(word.c_str(), &end, 0);
   return *end == '\0';
+}
+
+bool parseLevels(const std::string& word, std::uint8_t& levels) {
+  unsigned long long value = 0;
+  if (!parseNumber(word, value) || value > 0x0F) return false;
+  levels = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+// MSms:LEVELS, as in 150ms:0x4
+bool parseLaterInputs(const std::string& word, SimulatedDevice& device) {
+  const std::size_t colon = word.find(':');
+  if (colon == std::string::npos || colon < 3 || word.compare(colon - 2, 2, "ms") != 0) {
+    return false;
+  }
+  unsigned long long milliseconds = 0;
+  if (!parseNumber(word.substr(0, colon - 2), milliseconds) || milliseconds > 3600000) {
+    return false;
+  }
+  device.inputsChangeAfter = static_cast<std::int64_t>(milliseconds) * 1000;
+  return parseLevels(word.substr(colon + 1), device.inputLevelsLater);
+}
+
+bool startsWith(const std::string& word, const char* prefix, std::string& rest) {
+  const std::size_t length = std::char_traits<char>::length(prefix);
+  if (word.compare(0, length, prefix) != 0) return false;
+  rest = word.substr(length);
+  return true;
+}
+
+// One of a device's options; false when the word is none.
+bool parseOption(const std::string& word, SimulatedDevice& device) {
+  const struct {
+    const char* word;
+    bool SimulatedDevice::*flag;
+  } flags[] = {
+      {"fail-open", &SimulatedDevice::failOpen}, {"fail-set", &SimulatedDevice::failSet},
+      {"fail-get", &SimulatedDevice::failGet},   {"unterminated", &SimulatedDevice::unterminated},
+      {"in-use", &SimulatedDevice::inUse},
+  };
+  for (const auto& flag : flags) {
+    if (word == flag.word) return device.*flag.flag = true;
+  }
+  unsigned long long number = 0;
+  std::string value;
+  if (startsWith(word, "inputs=", value)) return parseLevels(value, device.inputLevels);
+  if (startsWith(word, "not-io=", value)) return parseLevels(value, device.notIoPins);
+  if (startsWith(word, "inputs-after=", value)) return parseLaterInputs(value, device);
+  if (startsWith(word, "fail-get-after=", value)) {
+    if (!parseNumber(value, number) || number > 0xFFFF) return false;
+    device.getsBeforeFailing = static_cast<int>(number);
+    return true;
+  }
+  if (startsWith(word, "serial=", value)) {
+    if (value.empty() || value.size() > 16) return false;
+    device.serialNumber = value;
+    return true;
+  }
+  if (startsWith(word, "location=", value)) {
+    if (!parseNumber(value, number) || number > 0xFFFFFFFFull) return false;
+    device.location = static_cast<std::uint32_t>(number);
+    return true;
+  }
+  return false;
 }
 
 // device TYPE "DESCRIPTION" [option...]
 bool parseDevice(std::istringstream& line, SimulatedDevice& device) {
-  unsigned long type = 0;
+  unsigned long long type = 0;
   std::string word;
   if (!(line >> word) || !parseNumber(word, type)) return false;
   device.typeCode = static_cast<std::uint32_t>(type);
@@ -23,27 +88,7 @@ bool parseDevice(std::istringstream& line, SimulatedDevice& device) {
   // Without its closing quote getline runs to the end of the line.
   if (!std::getline(line, device.description, '"') || line.eof()) return false;
   while (line >> word) {
-    unsigned long levels = 0;
-    if (word == "fail-open") {
-      device.failOpen = true;
-    } else if (word == "fail-set") {
-      device.failSet = true;
-    } else if (word == "fail-get") {
-      device.failGet = true;
-    } else if (word == "unterminated") {
-      device.unterminated = true;
-    } else if (word.rfind("inputs=", 0) == 0 && parseNumber(word.substr(7), levels) &&
-               levels <= 0x0F) {
-      device.inputLevels = static_cast<std::uint8_t>(levels);
-    } else if (word.rfind("not-io=", 0) == 0 && parseNumber(word.substr(7), levels) &&
-               levels <= 0x0F) {
-      device.notIoPins = static_cast<std::uint8_t>(levels);
-    } else if (word.rfind("fail-get-after=", 0) == 0 && parseNumber(word.substr(15), levels) &&
-               levels <= 0xFFFF) {
-      device.getsBeforeFailing = static_cast<int>(levels);
-    } else {
-      return false;
-    }
+    if (!parseOption(word, device)) return false;
   }
   return true;
 }
@@ -60,7 +105,7 @@ bool parseLine(const std::string& text, Scenario& scenario) {
     return true;
   }
   if (keyword == "short-list") {
-    unsigned long n = 0;
+    unsigned long long n = 0;
     if (!(line >> rest) || !parseNumber(rest, n)) return false;
     scenario.shortList = static_cast<std::uint32_t>(n);
   } else if (keyword == "fail-build-list") {

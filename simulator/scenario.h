@@ -10,6 +10,11 @@ struct SimulatedDevice {
   std::string description;
   // The record's description field is filled to its end with no NUL.
   bool unterminated = false;
+  // At most 16 characters; 16 fill the field with no NUL.
+  std::string serialNumber;
+  std::uint32_t location = 0;
+  // Listed as open in another program.
+  bool inUse = false;
   bool failOpen = false;
   bool failSet = false;
   bool failGet = false;
@@ -20,6 +25,10 @@ struct SimulatedDevice {
   std::uint8_t notIoPins = 0;
   // get-bit-mode succeeds this many times on the device, then fails; negative: never fails so.
   int getsBeforeFailing = -1;
+  // From this many microseconds after the device's first open on, input pins read
+  // inputLevelsLater instead; negative: never.
+  std::int64_t inputsChangeAfter = -1;
+  std::uint8_t inputLevelsLater = 0x0F;
 };
 
 struct Scenario {

@@ -8,7 +8,7 @@ namespace {
 constexpr DriverStatus FAILED = 4;
 
 std::string hex(unsigned value) {
-  char text[8];
+  char text[16];
   static_cast<void>(std::snprintf(text, sizeof text, "0x%02X", value));
   return text;
 }
@@ -18,10 +18,22 @@ std::string handleName(DeviceHandle handle) {
 }  // namespace
 
 void FakeDriver::attach(const std::string& description, std::uint32_t typeCode) {
-  Device device{};
-  device.record.typeCode = typeCode;
-  std::strncpy(device.record.description, description.c_str(), DESCRIPTION_FIELD_SIZE - 1);
+  FakeDevice device;
   device.description = description;
+  device.typeCode = typeCode;
+  attach(device);
+}
+
+void FakeDriver::attach(const FakeDevice& attached) {
+  Device device{};
+  device.record.typeCode = attached.typeCode;
+  device.record.flags = attached.openedElsewhere ? DEVICE_OPENED_ELSEWHERE : 0;
+  device.record.locationId = attached.location;
+  std::strncpy(device.record.description, attached.description.c_str(), DESCRIPTION_FIELD_SIZE - 1);
+  std::memcpy(device.record.serialNumber, attached.serialNumber.data(),
+              std::min(attached.serialNumber.size(), SERIAL_NUMBER_FIELD_SIZE));
+  device.description = attached.description;
+  device.serialNumber = attached.serialNumber.substr(0, SERIAL_NUMBER_FIELD_SIZE);
   m_devices.push_back(device);
 }
 
@@ -35,12 +47,12 @@ void FakeDriver::attachUnterminated(char fill, std::uint32_t typeCode) {
 
 DriverStatus FakeDriver::buildList(std::uint32_t* count) {
   *count = m_reportedCount.value_or(static_cast<std::uint32_t>(m_devices.size()));
-  m_calls.emplace_back("build-list");
+  record("build-list");
   return m_failBuildList ? FAILED : DRIVER_OK;
 }
 
 DriverStatus FakeDriver::copyList(DeviceInfoRecord* records, std::uint32_t* count) {
-  m_calls.push_back("copy-list count=" + std::to_string(*count));
+  record("copy-list count=" + std::to_string(*count));
   if (m_failCopyList) return FAILED;
   std::uint32_t n = std::min<std::uint32_t>(*count, static_cast<std::uint32_t>(m_devices.size()));
   if (m_deliverAtMost) n = std::min(n, *m_deliverAtMost);
@@ -49,11 +61,22 @@ DriverStatus FakeDriver::copyList(DeviceInfoRecord* records, std::uint32_t* coun
   return DRIVER_OK;
 }
 
-DriverStatus FakeDriver::open(const char* description, std::uint32_t flags, DeviceHandle* handle) {
-  m_calls.push_back("open " + std::string(description) + " flags=" + std::to_string(flags));
-  const bool known = std::any_of(m_devices.begin(), m_devices.end(),
-                                 [&](const Device& d) { return d.description == description; });
-  if (m_failOpen || !known || flags != OPEN_BY_DESCRIPTION) return FAILED;
+DriverStatus FakeDriver::open(const DeviceKey& key, DeviceHandle* handle) {
+  const bool byLocation = key.flags == OPEN_BY_LOCATION;
+  record("open " + (byLocation ? "location=" + hex(key.location) : key.text) +
+         " flags=" + std::to_string(key.flags));
+  const bool known = std::any_of(m_devices.begin(), m_devices.end(), [&](const Device& d) {
+    switch (key.flags) {
+      case OPEN_BY_DESCRIPTION:
+        return d.description == key.text;
+      case OPEN_BY_SERIAL_NUMBER:
+        return d.serialNumber == key.text;
+      case OPEN_BY_LOCATION:
+        return d.record.locationId == key.location;
+    }
+    return false;
+  });
+  if (m_failOpen || !known) return FAILED;
   m_open.push_back(m_nextHandle);
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the fake numbers its handles
   *handle = reinterpret_cast<DeviceHandle>(m_nextHandle++);
@@ -61,15 +84,14 @@ DriverStatus FakeDriver::open(const char* description, std::uint32_t flags, Devi
 }
 
 DriverStatus FakeDriver::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
-  m_calls.push_back("set-bit-mode " + handleName(handle) + " mask=" + hex(mask) +
-                    " mode=" + hex(mode));
+  record("set-bit-mode " + handleName(handle) + " mask=" + hex(mask) + " mode=" + hex(mode));
   if (!isOpen(handle) || m_failSet) return FAILED;
   m_lastMask = mask;
   return DRIVER_OK;
 }
 
 DriverStatus FakeDriver::getBitMode(DeviceHandle handle, std::uint8_t* state) {
-  m_calls.push_back("get-bit-mode " + handleName(handle));
+  record("get-bit-mode " + handleName(handle));
   if (!isOpen(handle)) return FAILED;
   if (m_getsBeforeFailing && (*m_getsBeforeFailing)-- <= 0) m_failGet = true;
   if (m_failGet) {
@@ -81,7 +103,7 @@ DriverStatus FakeDriver::getBitMode(DeviceHandle handle, std::uint8_t* state) {
 }
 
 DriverStatus FakeDriver::close(DeviceHandle handle) {
-  m_calls.push_back("close " + handleName(handle));
+  record("close " + handleName(handle));
   auto found = std::find(m_open.begin(), m_open.end(), reinterpret_cast<std::uintptr_t>(handle));
   if (found == m_open.end()) return FAILED;
   m_open.erase(found);
@@ -91,4 +113,9 @@ DriverStatus FakeDriver::close(DeviceHandle handle) {
 bool FakeDriver::isOpen(DeviceHandle handle) const {
   return std::find(m_open.begin(), m_open.end(), reinterpret_cast<std::uintptr_t>(handle)) !=
          m_open.end();
+}
+
+void FakeDriver::record(std::string call) {
+  m_calls.push_back(std::move(call));
+  if (m_onCall) m_onCall(m_calls.back());
 }

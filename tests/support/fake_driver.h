@@ -10,9 +10,20 @@
 
 #include "device/driver.h"
 
+// A device as the fake lists it. A serial number of 16 characters or more fills its field with no
+// NUL.
+struct FakeDevice {
+  std::string description;
+  std::string serialNumber;
+  std::uint32_t location = 0;
+  bool openedElsewhere = false;
+  std::uint32_t typeCode = 6;
+};
+
 class FakeDriver : public Driver {
  public:
   void attach(const std::string& description, std::uint32_t typeCode = 6);
+  void attach(const FakeDevice& device);
   // A description that fills its whole field with `fill` and has no NUL.
   void attachUnterminated(char fill, std::uint32_t typeCode = 6);
 
@@ -36,12 +47,17 @@ class FakeDriver : public Driver {
     m_readBack = std::move(pins);
   }
 
+  // Runs as each call comes in, after it is logged: a test's clock can note or pass time there.
+  void onEveryCall(std::function<void(const std::string& call)> hook) {
+    m_onCall = std::move(hook);
+  }
+
   const std::vector<std::string>& calls() const { return m_calls; }
   void forgetCalls() { m_calls.clear(); }
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
-  DriverStatus open(const char* description, std::uint32_t flags, DeviceHandle* handle) override;
+  DriverStatus open(const DeviceKey& key, DeviceHandle* handle) override;
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
@@ -50,8 +66,10 @@ class FakeDriver : public Driver {
   struct Device {
     DeviceInfoRecord record;
     std::string description;
+    std::string serialNumber;
   };
   bool isOpen(DeviceHandle handle) const;
+  void record(std::string call);
 
   std::vector<Device> m_devices;
   std::vector<std::uintptr_t> m_open;
@@ -64,6 +82,7 @@ class FakeDriver : public Driver {
   std::uint8_t m_garbageState = 0;
   std::uint8_t m_lastMask = 0;
   std::function<std::uint8_t(std::uint8_t)> m_readBack;
+  std::function<void(const std::string&)> m_onCall;
   std::optional<int> m_getsBeforeFailing;
   bool m_failBuildList = false;
   bool m_failCopyList = false;
