@@ -3,10 +3,19 @@
 #include <map>
 #include <sstream>
 
-std::vector<std::string> logLines(const std::string& text) {
+std::vector<std::string> stampedLogLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> logLines(const std::string& text) {
+  std::vector<std::string> lines = stampedLogLines(text);
+  for (std::string& line : lines) {
+    const std::size_t time = line.rfind(" t=");
+    if (time != std::string::npos) line.erase(time);
+  }
   return lines;
 }
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+// Each line without the time its call began (" t=MICROSECONDS" at its end).
 std::vector<std::string> logLines(const std::string& text);
+// Each line as written, time and all.
+std::vector<std::string> stampedLogLines(const std::string& text);
 
 // The value after "key=" in a log line, up to the next space; empty when it has none.
 std::string field(const std::string& line, const std::string& key);

@@ -43,13 +43,20 @@ std::string quoteArgument(const std::string& word) {
   return quoted + "\"";
 }
 
-// A log line in short: the operation, what it was asked and whether it failed; handles aside.
+// A log line in short: the operation, what it was asked and whether it failed; handles and
+// times aside. An open by description names the description alone ("open Relay board"), one by
+// serial number or location says which ("open serial A1", "open location 0x00000213").
 std::string inShort(const std::string& line) {
   const std::string failed = field(line, "status") == "0" ? "" : " failed";
+  if (startsWith(line, "open location=")) {
+    return "open location " + line.substr(14, line.find(' ', 14) - 14) + failed;
+  }
   if (startsWith(line, "open ")) {
     const std::size_t start = line.find('"') + 1;
-    return "open " + line.substr(start, line.find("\" flags=") - start) +
-           (field(line, "flags") == "2" ? "" : " flags=" + field(line, "flags")) + failed;
+    const std::string text = line.substr(start, line.find("\" flags=") - start);
+    const std::string flags = field(line, "flags");
+    return "open " + (flags == "1" ? "serial " + text : text) +
+           (flags == "2" || flags == "1" ? "" : " flags=" + flags) + failed;
   }
   if (startsWith(line, "set-bit-mode ")) {
     const std::string mode = field(line, "mode") == "0x20" ? "" : " mode=" + field(line, "mode");
@@ -86,6 +93,31 @@ Strings concat(std::initializer_list<Strings> parts) {
   Strings all;
   for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+// What a command that names a device does first: list the attached devices.
+const Strings LISTED{"build-list", "copy-list"};
+
+// The start times of the calls whose log lines start so, in microseconds.
+std::vector<long long> startTimes(const Strings& lines, const std::string& operation) {
+  std::vector<long long> times;
+  for (const std::string& line : lines) {
+    if (startsWith(line, operation)) times.push_back(std::stoll(field(line, "t")));
+  }
+  return times;
+}
+
+// The calls of a check: the listing, then for each pin a write driving it alone High and a
+// read, then Low and a read; the steps given, the step that failed, then the last write making
+// every pin an input.
+Strings checkCalls(const std::string& device, int steps, const Strings& failedStep = {}) {
+  const char* masks[] = {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"};
+  Strings calls = LISTED;
+  for (int step = 0; step < steps; ++step) {
+    calls = concat({calls, transaction(device, std::string("set ") + masks[step]),
+                    transaction(device, "get")});
+  }
+  return concat({calls, failedStep, transaction(device, "set 0x00")});
 }
 
 class QuorrelCliRun : public testing::Test {
@@ -145,7 +177,7 @@ class QuorrelCliRun : public testing::Test {
     CloseHandle(process.hProcess);
     outcome.output = readFile(m_output);
     outcome.errors = readFile(m_errors);
-    outcome.calls = logLines(readFile(m_log));
+    outcome.calls = stampedLogLines(readFile(m_log));
     return outcome;
   }
 
@@ -189,6 +221,23 @@ TEST_F(QuorrelCliRun, ListsTheDrivableDevicesAsTheDialogSortsThem) {
   for (const Case& c : cases) expectOutcome(c);
 }
 
+TEST_F(QuorrelCliRun, ListLongTellsIdenticalBoardsApart) {
+  const Case cases[] = {
+      {"serial number, location, use and description, in list's order",
+       {"device 6 \"USB Serial\" serial=A10K1234 location=0x0213",
+        "device 6 \"Bench\" location=0x12345 in-use", "device 5 \"Dual port A\" serial=D1",
+        "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214"},
+       {"list", "--long"},
+       "-\t0x12345\tin-use\tBench\r\nA10K1234\t0x0213\tfree\tUSB Serial\r\n"
+       "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\r\n",
+       "",
+       0,
+       LISTED},
+      {"nothing attached", {}, {"list", "--long"}, "", NO_DEVICES, 1, {"build-list"}},
+  };
+  for (const Case& c : cases) expectOutcome(c);
+}
+
 TEST_F(QuorrelCliRun, SetWritesAllFourPinsInOneTransaction) {
   const Strings relay{"device 6 \"Relay board\""};
   const Case cases[] = {
@@ -198,49 +247,42 @@ TEST_F(QuorrelCliRun, SetWritesAllFourPinsInOneTransaction) {
        "",
        "",
        0,
-       transaction("Relay board", "set 0xA2")},
+       concat({LISTED, transaction("Relay board", "set 0xA2")})},
       {"none named: all inputs",
        relay,
        {"set", "Relay board"},
        "",
        "",
        0,
-       transaction("Relay board", "set 0x00")},
+       concat({LISTED, transaction("Relay board", "set 0x00")})},
       {"all driven High",
        relay,
        {"set", "Relay board", "CBUS0=high", "CBUS1=high", "CBUS2=high", "CBUS3=high"},
        "",
        "",
        0,
-       transaction("Relay board", "set 0xFF")},
+       concat({LISTED, transaction("Relay board", "set 0xFF")})},
       {"a description beyond ASCII",
        {"device 6 \"Caf\xE9 board\""},
        {"set", "Caf\xE9 board", "CBUS0=low"},
        "",
        "",
        0,
-       transaction("Caf\xE9 board", "set 0x10")},
+       concat({LISTED, transaction("Caf\xE9 board", "set 0x10")})},
       {"the open fails",
        {"device 6 \"Relay board\" fail-open"},
        {"set", "Relay board", "CBUS0=high"},
        "",
        WRITE_FAILED,
        1,
-       {"open Relay board failed", "set 0x11 failed", "close failed"}},
-      {"not attached",
-       relay,
-       {"set", "Lamp"},
-       "",
-       WRITE_FAILED,
-       1,
-       {"open Lamp failed", "set 0x00 failed", "close failed"}},
+       concat({LISTED, {"open Relay board failed", "set 0x11 failed", "close failed"}})},
       {"the set fails",
        {"device 6 \"Relay board\" fail-set"},
        {"set", "Relay board"},
        "",
        WRITE_FAILED,
        1,
-       transaction("Relay board", "set 0x00 failed")},
+       concat({LISTED, transaction("Relay board", "set 0x00 failed")})},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
@@ -253,30 +295,181 @@ TEST_F(QuorrelCliRun, ReadPrintsTheLevelsOnlyWhenTheDeviceReportedThem) {
        "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n",
        "",
        0,
-       transaction("B", "get")},
+       concat({LISTED, transaction("B", "get")})},
       {"inputs read 0xA",
        {"device 6 \"B\" inputs=0xA"},
        {"read", "B"},
        "CBUS0=low CBUS1=high CBUS2=low CBUS3=high\r\n",
        "",
        0,
-       transaction("B", "get")},
+       concat({LISTED, transaction("B", "get")})},
       {"the get fails",
        {"device 6 \"B\" fail-get"},
        {"read", "B"},
        "",
        READ_FAILED,
        1,
-       transaction("B", "get failed")},
-      {"not attached",
-       {},
-       {"read", "B"},
-       "",
-       READ_FAILED,
-       1,
-       {"open B failed", "get failed", "close failed"}},
+       concat({LISTED, transaction("B", "get failed")})},
   };
   for (const Case& c : cases) expectOutcome(c);
+}
+
+// Two boards alike in all but serial number and port, a third sharing a clone's serial number.
+const Strings RIG{
+    "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 inputs=0x1",
+    "device 6 \"USB Serial\" serial=CLONE location=0x0214 inputs=0x2",
+    "device 6 \"Relay board\" serial=CLONE location=0x0301 in-use inputs=0x4",
+};
+
+TEST_F(QuorrelCliRun, DrivesOnlyTheOneBoardItsNameMatches) {
+  const Case cases[] = {
+      {"set by serial number",
+       RIG,
+       {"set", "--serial", "A10K1234", "CBUS0=low"},
+       "",
+       "",
+       0,
+       concat({LISTED, transaction("serial A10K1234", "set 0x10")})},
+      {"read by location",
+       RIG,
+       {"read", "--location", "0x0214"},
+       "CBUS0=low CBUS1=high CBUS2=low CBUS3=low\r\n",
+       "",
+       0,
+       concat({LISTED, transaction("location 0x00000214", "get")})},
+      {"read by location in decimal",
+       RIG,
+       {"read", "--location", "769"},
+       "CBUS0=low CBUS1=low CBUS2=high CBUS3=low\r\n",
+       "",
+       0,
+       concat({LISTED, transaction("location 0x00000301", "get")})},
+      {"check by location",
+       {"device 6 \"B\" location=0x0213", "device 6 \"B\" location=0x0214 not-io=0x2 inputs=0xD"},
+       {"check", "--location", "0x0214", "--drive-pins"},
+       "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok\r\n",
+       NOT_FOLLOWING,
+       1,
+       {}},
+      {"no such description",
+       RIG,
+       {"set", "Lamp", "CBUS0=low"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"Lamp\"\r\n",
+       1,
+       LISTED},
+      {"no such location",
+       RIG,
+       {"read", "--location", "0x0215"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the location 0x0215\r\n",
+       1,
+       LISTED},
+      {"nothing attached",
+       {},
+       {"read", "--serial", "A10K1234"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"\r\n",
+       1,
+       {"build-list"}},
+      {"two share the description",
+       RIG,
+       {"set", "USB Serial", "CBUS0=low"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"USB Serial\"; name one with "
+       "--serial or --location:\r\n"
+       "A10K1234\t0x0213\tfree\tUSB Serial\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
+       1,
+       LISTED},
+      {"two share the serial number",
+       RIG,
+       {"check", "--serial", "CLONE", "--drive-pins"},
+       "",
+       "quorrel-cli: 2 attached devices have the serial number \"CLONE\"; name one with "
+       "--location:\r\n"
+       "CLONE\t0x0301\tin-use\tRelay board\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
+       1,
+       LISTED},
+      {"the listing fails",
+       {"device 6 \"B\"", "fail-copy-list"},
+       {"read", "B"},
+       "",
+       NO_DEVICES,
+       1,
+       {"build-list", "copy-list failed"}},
+  };
+  for (Case c : cases) {
+    if (c.calls.empty()) c.calls = checkCalls("location 0x00000214", 8);
+    expectOutcome(c);
+  }
+}
+
+TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
+  const struct {
+    const char* name;
+    Strings words;
+    Strings masks;
+    std::vector<long long> waits;  // microseconds
+  } cases[] = {
+      {"a 100 ms low pulse",
+       {"set", "--serial", "R1", "CBUS0=low", "100ms", "CBUS0=high"},
+       {"set 0x10", "set 0x11"},
+       {100000}},
+      {"boot pin held, reset pulsed, both released",
+       {"set", "--serial", "R1", "CBUS0=low", "CBUS1=low", "20ms", "CBUS0=low", "CBUS1=high", "5MS",
+        "CBUS0=in", "CBUS1=in"},
+       {"set 0x30", "set 0x32", "set 0x00"},
+       {20000, 5000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run({"device 6 \"Rig\" serial=R1"}, c.words);
+    EXPECT_EQ(outcome.status, 0u) << outcome.errors;
+    Strings calls;
+    for (const std::string& line : outcome.calls) calls.push_back(inShort(line));
+    EXPECT_EQ(calls, concat({LISTED, {"open serial R1"}, c.masks, {"close"}}))
+        << "one open, one write per group, one close";
+    const std::vector<long long> starts = startTimes(outcome.calls, "set-bit-mode");
+    ASSERT_EQ(starts.size(), c.waits.size() + 1);
+    for (std::size_t i = 0; i < c.waits.size(); ++i) {
+      EXPECT_GE(starts[i + 1] - starts[i], c.waits[i]) << "wait " << i + 1;
+    }
+  }
+}
+
+TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
+  const Strings readyLater{"device 6 \"DUT\" inputs=0x0 inputs-after=150ms:0x4"};
+
+  const Outcome ready = run(readyLater, {"wait", "DUT", "CBUS2=high", "--timeout", "5s"});
+  EXPECT_EQ(ready.status, 0u) << ready.errors;
+  EXPECT_EQ(ready.output, "CBUS0=low CBUS1=low CBUS2=high CBUS3=low\r\n");
+  EXPECT_EQ(ready.errors, "");
+  const std::vector<long long> opened = startTimes(ready.calls, "open");
+  const std::vector<long long> reads = startTimes(ready.calls, "get-bit-mode");
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_GE(reads.size(), 2u) << "the first read is too early for the ready line";
+  EXPECT_GE(reads.back() - opened[0], 150000);
+  EXPECT_TRUE(startTimes(ready.calls, "set-bit-mode").empty()) << "wait never writes";
+  EXPECT_EQ(handleFaults(ready.calls), Strings{}) << join(ready.calls);
+
+  const Outcome late = run(readyLater, {"wait", "DUT", "CBUS2=high", "cbus0=high", "--timeout",
+                                        "100ms", "--every", "20ms"});
+  EXPECT_EQ(late.status, 4u);
+  EXPECT_EQ(late.output, "CBUS0=low CBUS1=low CBUS2=low CBUS3=low\r\n");
+  EXPECT_EQ(late.errors,
+            "quorrel-cli: timed out after 100ms waiting for CBUS0=high CBUS2=high\r\n");
+  const std::vector<long long> tries = startTimes(late.calls, "get-bit-mode");
+  ASSERT_GE(tries.size(), 2u);
+  EXPECT_GE(tries.back() - tries.front(), 100000) << "gave up before its timeout";
+  EXPECT_EQ(handleFaults(late.calls), Strings{}) << join(late.calls);
+
+  expectOutcome({"a failed read",
+                 {"device 6 \"DUT\" fail-get"},
+                 {"wait", "DUT", "CBUS2=high"},
+                 "",
+                 READ_FAILED,
+                 1,
+                 concat({LISTED, transaction("DUT", "get failed")})});
 }
 
 TEST_F(QuorrelCliRun, AUsageErrorSaysWhatIsWrongThenTheUsageAndCallsNothing) {
@@ -290,11 +483,18 @@ TEST_F(QuorrelCliRun, AUsageErrorSaysWhatIsWrongThenTheUsageAndCallsNothing) {
       {{}, "no command given"},
       {{"blink"}, "unknown command 'blink'"},
       {{"--verbose"}, "unknown option '--verbose'"},
-      {{"read"}, "read needs the DESCRIPTION of a device"},
+      {{"read"}, "read needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION"},
       {{"set", ""}, "the DESCRIPTION is empty"},
       {{"set", "B", "CBUS4=high"}, "'CBUS4=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"},
       {{"set", "B", "CBUS1=on"}, "'CBUS1=on': the state must be high, low or in"},
       {{"set", "B", "CBUS1=high", "CBUS1=low"}, "CBUS1 is named twice"},
+      {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"},
+       "'5min' is not a DURATION; write a whole number of ms or s, from 1ms to 3600s"},
+      {{"set", "B", "CBUS0=low", "100ms"},
+       "nothing follows the wait '100ms'; a DURATION stands between two groups of pin settings"},
+      {{"read", "B", "--serial", "A1"},
+       "the device is named twice; name it once, by its DESCRIPTION, --serial or --location"},
+      {{"wait", "B", "CBUS2=in"}, "'CBUS2=in': wait waits for high or low"},
       {{"read", "B", "extra"}, "unexpected argument 'extra'"},
       {{"check", "B"},
        "check drives every pin high and low in turn; add --drive-pins to confirm that nothing "
@@ -315,11 +515,12 @@ TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
   const Outcome help = run({}, {"--help"});
   EXPECT_EQ(help.status, 0u);
   EXPECT_EQ(help.errors, "");
-  for (const char* line : {"\r\n  quorrel-cli list\r\n",
-                           "\r\n  quorrel-cli set DESCRIPTION [CBUSn=high|low|in ...]\r\n",
-                           "\r\n  quorrel-cli read DESCRIPTION\r\n",
-                           "\r\n  quorrel-cli check DESCRIPTION --drive-pins\r\n",
-                           "\r\n  quorrel-cli --version\r\n"}) {
+  for (const char* line :
+       {"\r\n  quorrel-cli list [--long]\r\n",
+        "\r\n  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]\r\n",
+        "\r\n  quorrel-cli read DEVICE\r\n",
+        "\r\n  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]\r\n",
+        "\r\n  quorrel-cli check DEVICE --drive-pins\r\n", "\r\n  quorrel-cli --version\r\n"}) {
     EXPECT_NE(help.output.find(line), std::string::npos) << line << " is not in:\n" << help.output;
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
@@ -330,20 +531,6 @@ TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
   EXPECT_EQ(missing.output, "");
   EXPECT_EQ(missing.errors, DRIVER_MISSING);
   EXPECT_EQ(missing.calls, Strings{});
-}
-
-// --- check
-
-// The calls of a check: for each pin, a write driving it alone High and a read, then Low and a
-// read; the steps given, the step that failed, then the last write making every pin an input.
-Strings checkCalls(const std::string& device, int steps, const Strings& failedStep = {}) {
-  const char* masks[] = {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"};
-  Strings calls;
-  for (int step = 0; step < steps; ++step) {
-    calls = concat({calls, transaction(device, std::string("set ") + masks[step]),
-                    transaction(device, "get")});
-  }
-  return concat({calls, failedStep, transaction(device, "set 0x00")});
 }
 
 TEST_F(QuorrelCliRun, CheckSaysWhichPinsFollowWhatIsSet) {
@@ -376,14 +563,15 @@ TEST_F(QuorrelCliRun, CheckSaysWhichPinsFollowWhatIsSet) {
        READ_FAILED,
        1,
        checkCalls("B", 3, concat({transaction("B", "set 0x20"), transaction("B", "get failed")}))},
-      {"not attached",
-       {},
+      {"the device cannot be opened",
+       {"device 6 \"B\" fail-open"},
        {"check", "B", "--drive-pins"},
        "",
        WRITE_FAILED,
        1,
-       {"open B failed", "set 0x11 failed", "close failed", "open B failed", "set 0x00 failed",
-        "close failed"}},
+       concat({LISTED,
+               {"open B failed", "set 0x11 failed", "close failed", "open B failed",
+                "set 0x00 failed", "close failed"}})},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
