@@ -1,12 +1,15 @@
 // Feeds device discovery arbitrary driver answers: statuses, counts that need not agree, and
 // record bytes with or without NULs. Discovery must never read or write outside its arrays, and
-// must end every refresh with either entries or the no-devices notice, never both.
+// must end every refresh of the dialog's list with either entries or the no-devices notice,
+// never both. The console's listing reads every record's serial number, location and flags as
+// well: never past a text field, and never a device that was not written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "cli/device_selection.h"
 #include "device/device_discovery.h"
 
 namespace {
@@ -67,18 +70,44 @@ class CountedNotices : public NoticeSink {
   int shown = 0;
 };
 
+class CheckedRecords : public DeviceRecordSink {
+ public:
+  void add(const DeviceInfoRecord& record) override {
+    const ListedDevice device = listedDevice(record);
+    if (device.description.size() > DESCRIPTION_FIELD_SIZE) std::abort();
+    if (device.serialNumber.size() > SERIAL_NUMBER_FIELD_SIZE) std::abort();
+    if (record.typeCode != PIN_DEVICE_TYPE) std::abort();
+    if (longListLine(device).empty()) std::abort();
+    ++entries;
+  }
+  std::uint32_t entries = 0;
+};
+
+void refreshTheDialogsList(FuzzedDriver& driver) {
+  CheckedList list;
+  CountedNotices notices;
+  refreshDeviceList(driver, list, notices);
+  const bool listed = list.entries > 0;
+  if (listed == (notices.shown == 1) || notices.shown > 1) std::abort();
+  if (list.entries > driver.written()) std::abort();
+}
+
+void listForTheConsole(FuzzedDriver& driver) {
+  CheckedRecords records;
+  const DeviceListing listing = listPinDevices(driver, records);
+  if (listing.kept != records.entries || records.entries > driver.written()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
+  const bool console = data.ConsumeBool();
   FuzzedDriver driver(data);
-  CheckedList list;
-  CountedNotices notices;
-
-  refreshDeviceList(driver, list, notices);
-
-  const bool listed = list.entries > 0;
-  if (listed == (notices.shown == 1) || notices.shown > 1) std::abort();
-  if (list.entries > driver.written()) std::abort();
+  if (console) {
+    listForTheConsole(driver);
+  } else {
+    refreshTheDialogsList(driver);
+  }
   return 0;
 }
