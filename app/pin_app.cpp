@@ -3,7 +3,6 @@
 #include <commctrl.h>
 #include <windows.h>
 
-#include "device/driver_missing_notice.h"
 #include "device/library_driver_win32.h"
 #include "device/notice_sink.h"
 #include "ui/pin_dialog.h"
@@ -16,7 +15,7 @@ bool CPinApp::InitInstance() {
   // Loaded before anything is shown, so the program never starts half-working.
   LibraryDriver driver;
   if (!driver.loaded()) {
-    MessageBoxA(nullptr, DRIVER_MISSING_NOTICE, ERROR_CAPTION, MB_OK);
+    MessageBoxA(nullptr, libraryNotice(driver.fault()).text, ERROR_CAPTION, MB_OK);
     return false;
   }
 

@@ -8,6 +8,7 @@
 
 #include "cli/clock.h"
 #include "device/driver.h"
+#include "device/library_fault.h"
 
 class CliHost {
  public:
@@ -15,8 +16,9 @@ class CliHost {
   // One line each, without its line ending: results to standard output, errors to standard error.
   virtual void out(const std::string& line) = 0;
   virtual void err(const std::string& line) = 0;
-  // The driver, or null when its library could not be loaded. Called at most once.
-  virtual Driver* loadDriver() = 0;
+  // The driver, or null when its library could not be had and then what was wrong with it.
+  // Called at most once.
+  virtual Driver* loadDriver(LibraryFault& fault) = 0;
   // Negative, zero or positive, as the device list compares two descriptions.
   virtual int compareText(const char* a, const char* b) const = 0;
   virtual Clock& clock() = 0;

@@ -21,14 +21,15 @@ std::string summary(const CliCommand& command) {
   const NamedDevice& device = command.device;
   if (command.subcommand->takes & Subcommand::DEVICE) {
     char location[16];
-    std::snprintf(location, sizeof location, "0x%X", static_cast<unsigned>(device.location));
+    static_cast<void>(
+        std::snprintf(location, sizeof location, "0x%X", static_cast<unsigned>(device.location)));
     text += device.by == OPEN_BY_LOCATION        ? std::string(" location=") + location
             : device.by == OPEN_BY_SERIAL_NUMBER ? " serial=" + device.text
                                                  : " description=" + device.text;
   }
   for (const TimedWrite& write : command.writes) {
     char mask[8];
-    std::snprintf(mask, sizeof mask, "0x%02X", encodePinMask(write.settings));
+    static_cast<void>(std::snprintf(mask, sizeof mask, "0x%02X", encodePinMask(write.settings)));
     if (write.afterMs) text += " +" + std::to_string(write.afterMs) + "ms";
     text += std::string(" ") + mask;
   }

@@ -29,8 +29,9 @@ class ConsoleHost : public CliHost {
  public:
   void out(const std::string& line) override { writeLine(STD_OUTPUT_HANDLE, line); }
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
-  Driver* loadDriver() override {
+  Driver* loadDriver(LibraryFault& fault) override {
     m_driver.emplace();
+    fault = m_driver->fault();
     return m_driver->loaded() ? &*m_driver : nullptr;
   }
   // As the dialog's sorted list orders its entries.

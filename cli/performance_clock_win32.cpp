@@ -19,18 +19,18 @@ constexpr std::int64_t GUARD_US = 2;
 using TimePeriod = UINT(WINAPI*)(UINT);
 
 // timeBeginPeriod and timeEndPeriod, from the system folder only and only when needed.
+TimePeriod timePeriod(HMODULE library, const char* name) {
+  return library
+             ? reinterpret_cast<TimePeriod>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+             : nullptr;
+}
+
 struct TimerResolution {
-  HMODULE library = nullptr;
-  TimePeriod begin = nullptr;
-  TimePeriod end = nullptr;
+  HMODULE library = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  TimePeriod begin = timePeriod(library, "timeBeginPeriod");
+  TimePeriod end = timePeriod(library, "timeEndPeriod");
 
   TimerResolution() {
-    library = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library) return;
-    begin = reinterpret_cast<TimePeriod>(
-        reinterpret_cast<void*>(GetProcAddress(library, "timeBeginPeriod")));
-    end = reinterpret_cast<TimePeriod>(
-        reinterpret_cast<void*>(GetProcAddress(library, "timeEndPeriod")));
     if (begin && end && begin(1) != 0) end = nullptr;  // not raised: nothing to lower
   }
   ~TimerResolution() {
@@ -41,25 +41,29 @@ struct TimerResolution {
   TimerResolution& operator=(const TimerResolution&) = delete;
 };
 
-}  // namespace
-
-PerformanceClock::PerformanceClock() {
+std::int64_t counterFrequency() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  m_frequency = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-  m_timer = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
-  m_highResolution = m_timer != nullptr;
+  return frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+}
+
+std::int64_t ticks() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+}  // namespace
+
+PerformanceClock::PerformanceClock()
+    : m_frequency(counterFrequency()),
+      m_timer(CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS)),
+      m_highResolution(m_timer != nullptr) {
   if (!m_timer) m_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
 
 PerformanceClock::~PerformanceClock() {
   if (m_timer) CloseHandle(m_timer);
-}
-
-std::int64_t PerformanceClock::ticks() const {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
 }
 
 std::int64_t PerformanceClock::now() {

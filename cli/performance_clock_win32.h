@@ -24,7 +24,6 @@ class PerformanceClock : public Clock {
   bool highResolution() const { return m_highResolution; }
 
  private:
-  std::int64_t ticks() const;
   void sleepFor(std::int64_t microseconds);
 
   std::int64_t m_frequency = 1;

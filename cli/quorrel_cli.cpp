@@ -3,7 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/subcommands.h"
-#include "device/driver_missing_notice.h"
+#include "device/library_fault.h"
 #include "quorrel_version.h"
 
 int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
@@ -24,9 +24,10 @@ int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
     case CliCommand::Kind::RUN:
       break;
   }
-  Driver* driver = host.loadDriver();
+  LibraryFault fault = LibraryFault::MISSING;
+  Driver* driver = host.loadDriver(fault);
   if (!driver) {
-    host.err(DRIVER_MISSING_NOTICE);
+    host.err(libraryNotice(fault).text);
     return EXIT_NO_LIBRARY;
   }
   return command.subcommand->run(command, *driver, host);

@@ -28,8 +28,9 @@ class RecordingHost : public CliHost {
   RecordingHost(FakeDriver* driver, FakeClock* clock) : m_driver(driver), m_clock(clock) {}
   void out(const std::string& line) override { output.push_back(line); }
   void err(const std::string& line) override { errors.push_back(line); }
-  Driver* loadDriver() override {
+  Driver* loadDriver(LibraryFault& fault) override {
     ++loads;
+    fault = libraryFault;
     return m_driver;
   }
   // Case-insensitive byte order, standing in for the system's.
@@ -44,6 +45,7 @@ class RecordingHost : public CliHost {
 
   Strings output, errors;
   int loads = 0;
+  LibraryFault libraryFault = LibraryFault::MISSING;
 
  private:
   FakeDriver* m_driver;
@@ -381,51 +383,51 @@ TEST_F(QuorrelCli, WaitReadsUntilThePinsComeOrTheTimeoutPasses) {
     Strings words;
     std::int64_t levelsComeAfter;  // the ready line rises this long after the first read
     int status;
-    Strings output, errors;
     int reads;
+    Strings output, errors;
   } cases[] = {
       {"there at once",
        {"wait", "B", "CBUS2=high", "--timeout", "5s"},
        0,
        EXIT_DONE,
+       1,
        {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
-       {},
-       1},
+       {}},
       {"there at the third read",
        {"wait", "B", "CBUS2=high", "CBUS0=low", "--timeout", "5s"},
        15 * MS,
        EXIT_DONE,
+       3,
        {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
-       {},
-       3},
+       {}},
       {"there at the limit itself, between two periods",
        {"wait", "B", "CBUS2=high", "--timeout", "25ms"},
        25 * MS,
        EXIT_DONE,
+       4,
        {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
-       {},
-       4},
+       {}},
       {"a moment too late",
        {"wait", "B", "CBUS2=high", "CBUS1=high", "CBUS3=high", "--timeout", "25ms"},
        25 * MS + 1,
        EXIT_TIMED_OUT,
+       4,
        {"CBUS0=low CBUS1=high CBUS2=low CBUS3=low"},
-       {"quorrel-cli: timed out after 25ms waiting for CBUS2=high CBUS3=high"},
-       4},
+       {"quorrel-cli: timed out after 25ms waiting for CBUS2=high CBUS3=high"}},
       {"never, in whole seconds",
        {"wait", "B", "CBUS2=high", "--timeout", "2s", "--every", "500ms"},
        -1,
        EXIT_TIMED_OUT,
+       5,
        {"CBUS0=low CBUS1=high CBUS2=low CBUS3=low"},
-       {"quorrel-cli: timed out after 2s waiting for CBUS2=high"},
-       5},
+       {"quorrel-cli: timed out after 2s waiting for CBUS2=high"}},
       {"no timeout: an hour later",
        {"wait", "B", "CBUS2=high", "--every", "1s"},
-       3600 * 1000 * MS,
+       std::int64_t{3600} * 1000 * MS,
        EXIT_DONE,
+       3601,
        {"CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
-       {},
-       3601},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 
 static_assert(sizeof(DeviceInfoRecord) == 100, "the library hands out 100-byte records");
 
@@ -20,6 +21,52 @@ enum Ordinal : WORD {
   CLOSE = 2,
 };
 
+// A path as long as the program's own folder can be; a longer folder is not looked into here,
+// and the library is loaded as it always was.
+constexpr DWORD PATH_SIZE = 4 * MAX_PATH;
+
+struct Path {
+  wchar_t text[PATH_SIZE] = {};
+  DWORD folderLength = 0;  // up to and with the last backslash
+};
+
+// The module's file name and where its folder ends; false when it does not fit.
+bool pathOf(HMODULE module, Path& path) {
+  const DWORD length = GetModuleFileNameW(module, path.text, PATH_SIZE);
+  if (length == 0 || length >= PATH_SIZE) return false;
+  const wchar_t* slash = wcsrchr(path.text, L'\\');
+  if (!slash) return false;
+  path.folderLength = static_cast<DWORD>(slash - path.text + 1);
+  return true;
+}
+
+// What the file of that name in the program's folder is, when there is one; NONE when there
+// is none (the system folder's copy is then loaded) or it cannot be told.
+LibraryFault faultBesideTheProgram(const wchar_t* libraryName) {
+  Path path;
+  if (!pathOf(nullptr, path)) return LibraryFault::NONE;
+  const std::size_t nameLength = wcslen(libraryName);
+  if (path.folderLength + nameLength >= PATH_SIZE) return LibraryFault::NONE;
+  wmemcpy(path.text + path.folderLength, libraryName, nameLength + 1);
+  HANDLE file = CreateFileW(path.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LibraryFault::NONE;
+  static std::uint8_t head[LIBRARY_HEAD_SIZE];
+  DWORD size = 0;
+  const bool read = ReadFile(file, head, sizeof head, &size, nullptr);
+  CloseHandle(file);
+  return read ? faultOfLibraryFile(head, size) : LibraryFault::NOT_A_LIBRARY;
+}
+
+// Whether the library was loaded from the program's own folder.
+bool besideTheProgram(HMODULE library) {
+  Path program;
+  Path loaded;
+  return pathOf(nullptr, program) && pathOf(library, loaded) &&
+         CompareStringOrdinal(program.text, static_cast<int>(program.folderLength), loaded.text,
+                              static_cast<int>(loaded.folderLength), TRUE) == CSTR_EQUAL;
+}
+
 template <class Function>
 bool bind(HMODULE library, Ordinal ordinal, Function& function) {
   FARPROC found = GetProcAddress(library, MAKEINTRESOURCEA(ordinal));
@@ -30,6 +77,9 @@ bool bind(HMODULE library, Ordinal ordinal, Function& function) {
 }  // namespace
 
 LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
+  m_fault = faultBesideTheProgram(libraryName);
+  if (m_fault != LibraryFault::NONE) return;
+  m_fault = LibraryFault::MISSING;
   HMODULE library = LoadLibraryExW(
       libraryName, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!library) return;
@@ -44,6 +94,9 @@ LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
   };
   m_loaded = true;
   for (bool found : all) m_loaded = m_loaded && found;
+  m_fault = m_loaded                    ? LibraryFault::NONE
+            : besideTheProgram(library) ? LibraryFault::INCOMPLETE_BESIDE
+                                        : LibraryFault::INCOMPLETE_IN_SYSTEM;
 }
 
 LibraryDriver::~LibraryDriver() {

@@ -1,11 +1,14 @@
 // The real driver: FTD2XX.dll, loaded at run time and bound operation by operation through its
 // export ordinals. The library is looked for only in the program's own folder and in the system
 // folder, never in the current directory or on PATH, so a library planted there is not loaded.
-// When the library or any of the six operations is missing, loaded() is false and every
-// operation fails without doing anything. Single-threaded, like every driver call.
+// A file of that name in the program's own folder is read first and not loaded unless it is a
+// 32-bit x86 DLL. When the library cannot be had or lacks one of the six operations, loaded() is
+// false, fault() says why, and every operation fails without doing anything. Single-threaded,
+// like every driver call.
 #pragma once
 
 #include "device/driver.h"
+#include "device/library_fault.h"
 
 class LibraryDriver : public Driver {
  public:
@@ -16,6 +19,7 @@ class LibraryDriver : public Driver {
 
   // True when the library and all six operations were found.
   bool loaded() const { return m_loaded; }
+  LibraryFault fault() const { return m_fault; }
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
@@ -37,6 +41,7 @@ class LibraryDriver : public Driver {
 
   void* m_library = nullptr;
   bool m_loaded = false;
+  LibraryFault m_fault = LibraryFault::MISSING;
   BuildList m_buildList = nullptr;
   CopyList m_copyList = nullptr;
   Open m_open = nullptr;

@@ -93,10 +93,18 @@ TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
 }
 
 TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
-  for (const wchar_t* name : {L"FTD2XX_absent.dll", L"FTD2XX_lacking.dll"}) {
-    SCOPED_TRACE(testing::Message() << name);
-    LibraryDriver driver(name);
+  const struct {
+    const wchar_t* name;
+    LibraryFault fault;
+  } cases[] = {
+      {L"FTD2XX_absent.dll", LibraryFault::MISSING},
+      {L"FTD2XX_lacking.dll", LibraryFault::INCOMPLETE_BESIDE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name);
+    LibraryDriver driver(c.name);
     EXPECT_FALSE(driver.loaded());
+    EXPECT_EQ(driver.fault(), c.fault);
     std::uint32_t count = 7;
     DeviceHandle handle = nullptr;
     EXPECT_NE(driver.buildList(&count), DRIVER_OK);
@@ -104,6 +112,26 @@ TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
     EXPECT_EQ(count, 7u);
     EXPECT_EQ(handle, nullptr);
   }
+}
+
+TEST(LibraryDriver, SaysWhenTheSystemFoldersLibraryLacksAnOperation) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string lacking(self);
+  lacking.erase(lacking.find_last_of('\\') + 1);
+  lacking += "FTD2XX_lacking.dll";
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, sizeof system);
+  const std::string installed = std::string(system) + "\\FTD2XX_test_lacking.dll";
+  if (!CopyFileA(lacking.c_str(), installed.c_str(), FALSE)) {
+    GTEST_SKIP() << "the system folder cannot be written here";
+  }
+  {
+    const LibraryDriver driver(L"FTD2XX_test_lacking.dll");
+    EXPECT_FALSE(driver.loaded());
+    EXPECT_EQ(driver.fault(), LibraryFault::INCOMPLETE_IN_SYSTEM);
+  }
+  DeleteFileA(installed.c_str());
 }
 
 TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {

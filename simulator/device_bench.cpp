@@ -18,6 +18,18 @@ std::string fieldText(const SimulatedDevice& device) {
     text += device.description.empty() ? "#" : device.description;
   return text.substr(0, DESCRIPTION_FIELD_SIZE);
 }
+// `text` is the description as the record carries it.
+bool matches(const SimulatedDevice& device, const std::string& text, const DeviceKey& key) {
+  switch (key.flags) {
+    case OPEN_BY_DESCRIPTION:
+      return text == key.text;
+    case OPEN_BY_SERIAL_NUMBER:
+      return !device.serialNumber.empty() && device.serialNumber == key.text;
+    case OPEN_BY_LOCATION:
+      return device.location == key.location;
+  }
+  return false;
+}
 }  // namespace
 
 void DeviceBench::attach(const Scenario& scenario) {
@@ -68,18 +80,6 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
   return DRIVER_OK;
 }
 
-bool DeviceBench::matches(const Attached& device, const DeviceKey& key) const {
-  switch (key.flags) {
-    case OPEN_BY_DESCRIPTION:
-      return device.text == key.text;
-    case OPEN_BY_SERIAL_NUMBER:
-      return !device.device.serialNumber.empty() && device.device.serialNumber == key.text;
-    case OPEN_BY_LOCATION:
-      return device.device.location == key.location;
-  }
-  return false;
-}
-
 DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
   const bool byText = key.flags == OPEN_BY_DESCRIPTION || key.flags == OPEN_BY_SERIAL_NUMBER;
   if (!handle || (byText && !key.text) || (!byText && key.flags != OPEN_BY_LOCATION)) {
@@ -88,7 +88,7 @@ DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
   for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
     const std::string name = keyOf(i);
     const Attached& device = m_attached.at(name);
-    if (!matches(device, key)) continue;
+    if (!matches(device.device, device.text, key)) continue;
     if (device.device.failOpen) return DEVICE_NOT_OPENED;
     Pins& pins = m_pins[name];
     if (!pins.firstOpen) pins.firstOpen = m_now();

@@ -39,7 +39,6 @@ class DeviceBench : public Driver {
     SimulatedDevice device;
     std::string text;  // the description as the record carries it and the open matches it
   };
-  bool matches(const Attached& device, const DeviceKey& key) const;
 
   const Attached* deviceFor(DeviceHandle handle) const;
   std::string keyOf(std::size_t index) const;

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
+#include "tests/e2e/wrong_library.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ Strings concat(std::initializer_list<Strings> parts) {
 }
 
 // What a command that names a device does first: list the attached devices.
-const Strings LISTED{"build-list", "copy-list"};
+Strings listed() {
+  return {"build-list", "copy-list"};
+}
 
 // The start times of the calls whose log lines start so, in microseconds.
 std::vector<long long> startTimes(const Strings& lines, const std::string& operation) {
@@ -112,7 +115,7 @@ std::vector<long long> startTimes(const Strings& lines, const std::string& opera
 // every pin an input.
 Strings checkCalls(const std::string& device, int steps, const Strings& failedStep = {}) {
   const char* masks[] = {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"};
-  Strings calls = LISTED;
+  Strings calls = listed();
   for (int step = 0; step < steps; ++step) {
     calls = concat({calls, transaction(device, std::string("set ") + masks[step]),
                     transaction(device, "get")});
@@ -232,7 +235,7 @@ TEST_F(QuorrelCliRun, ListLongTellsIdenticalBoardsApart) {
        "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\r\n",
        "",
        0,
-       LISTED},
+       listed()},
       {"nothing attached", {}, {"list", "--long"}, "", NO_DEVICES, 1, {"build-list"}},
   };
   for (const Case& c : cases) expectOutcome(c);
@@ -247,42 +250,42 @@ TEST_F(QuorrelCliRun, SetWritesAllFourPinsInOneTransaction) {
        "",
        "",
        0,
-       concat({LISTED, transaction("Relay board", "set 0xA2")})},
+       concat({listed(), transaction("Relay board", "set 0xA2")})},
       {"none named: all inputs",
        relay,
        {"set", "Relay board"},
        "",
        "",
        0,
-       concat({LISTED, transaction("Relay board", "set 0x00")})},
+       concat({listed(), transaction("Relay board", "set 0x00")})},
       {"all driven High",
        relay,
        {"set", "Relay board", "CBUS0=high", "CBUS1=high", "CBUS2=high", "CBUS3=high"},
        "",
        "",
        0,
-       concat({LISTED, transaction("Relay board", "set 0xFF")})},
+       concat({listed(), transaction("Relay board", "set 0xFF")})},
       {"a description beyond ASCII",
        {"device 6 \"Caf\xE9 board\""},
        {"set", "Caf\xE9 board", "CBUS0=low"},
        "",
        "",
        0,
-       concat({LISTED, transaction("Caf\xE9 board", "set 0x10")})},
+       concat({listed(), transaction("Caf\xE9 board", "set 0x10")})},
       {"the open fails",
        {"device 6 \"Relay board\" fail-open"},
        {"set", "Relay board", "CBUS0=high"},
        "",
        WRITE_FAILED,
        1,
-       concat({LISTED, {"open Relay board failed", "set 0x11 failed", "close failed"}})},
+       concat({listed(), {"open Relay board failed", "set 0x11 failed", "close failed"}})},
       {"the set fails",
        {"device 6 \"Relay board\" fail-set"},
        {"set", "Relay board"},
        "",
        WRITE_FAILED,
        1,
-       concat({LISTED, transaction("Relay board", "set 0x00 failed")})},
+       concat({listed(), transaction("Relay board", "set 0x00 failed")})},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
@@ -295,55 +298,57 @@ TEST_F(QuorrelCliRun, ReadPrintsTheLevelsOnlyWhenTheDeviceReportedThem) {
        "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n",
        "",
        0,
-       concat({LISTED, transaction("B", "get")})},
+       concat({listed(), transaction("B", "get")})},
       {"inputs read 0xA",
        {"device 6 \"B\" inputs=0xA"},
        {"read", "B"},
        "CBUS0=low CBUS1=high CBUS2=low CBUS3=high\r\n",
        "",
        0,
-       concat({LISTED, transaction("B", "get")})},
+       concat({listed(), transaction("B", "get")})},
       {"the get fails",
        {"device 6 \"B\" fail-get"},
        {"read", "B"},
        "",
        READ_FAILED,
        1,
-       concat({LISTED, transaction("B", "get failed")})},
+       concat({listed(), transaction("B", "get failed")})},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
 
 // Two boards alike in all but serial number and port, a third sharing a clone's serial number.
-const Strings RIG{
-    "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 inputs=0x1",
-    "device 6 \"USB Serial\" serial=CLONE location=0x0214 inputs=0x2",
-    "device 6 \"Relay board\" serial=CLONE location=0x0301 in-use inputs=0x4",
-};
+Strings rig() {
+  return {
+      "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 inputs=0x1",
+      "device 6 \"USB Serial\" serial=CLONE location=0x0214 inputs=0x2",
+      "device 6 \"Relay board\" serial=CLONE location=0x0301 in-use inputs=0x4",
+  };
+}
 
 TEST_F(QuorrelCliRun, DrivesOnlyTheOneBoardItsNameMatches) {
   const Case cases[] = {
       {"set by serial number",
-       RIG,
+       rig(),
        {"set", "--serial", "A10K1234", "CBUS0=low"},
        "",
        "",
        0,
-       concat({LISTED, transaction("serial A10K1234", "set 0x10")})},
+       concat({listed(), transaction("serial A10K1234", "set 0x10")})},
       {"read by location",
-       RIG,
+       rig(),
        {"read", "--location", "0x0214"},
        "CBUS0=low CBUS1=high CBUS2=low CBUS3=low\r\n",
        "",
        0,
-       concat({LISTED, transaction("location 0x00000214", "get")})},
+       concat({listed(), transaction("location 0x00000214", "get")})},
       {"read by location in decimal",
-       RIG,
+       rig(),
        {"read", "--location", "769"},
        "CBUS0=low CBUS1=low CBUS2=high CBUS3=low\r\n",
        "",
        0,
-       concat({LISTED, transaction("location 0x00000301", "get")})},
+       concat({listed(), transaction("location 0x00000301", "get")})},
       {"check by location",
        {"device 6 \"B\" location=0x0213", "device 6 \"B\" location=0x0214 not-io=0x2 inputs=0xD"},
        {"check", "--location", "0x0214", "--drive-pins"},
@@ -352,19 +357,19 @@ TEST_F(QuorrelCliRun, DrivesOnlyTheOneBoardItsNameMatches) {
        1,
        {}},
       {"no such description",
-       RIG,
+       rig(),
        {"set", "Lamp", "CBUS0=low"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the description \"Lamp\"\r\n",
        1,
-       LISTED},
+       listed()},
       {"no such location",
-       RIG,
+       rig(),
        {"read", "--location", "0x0215"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the location 0x0215\r\n",
        1,
-       LISTED},
+       listed()},
       {"nothing attached",
        {},
        {"read", "--serial", "A10K1234"},
@@ -373,23 +378,23 @@ TEST_F(QuorrelCliRun, DrivesOnlyTheOneBoardItsNameMatches) {
        1,
        {"build-list"}},
       {"two share the description",
-       RIG,
+       rig(),
        {"set", "USB Serial", "CBUS0=low"},
        "",
        "quorrel-cli: 2 attached devices have the description \"USB Serial\"; name one with "
        "--serial or --location:\r\n"
        "A10K1234\t0x0213\tfree\tUSB Serial\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
        1,
-       LISTED},
+       listed()},
       {"two share the serial number",
-       RIG,
+       rig(),
        {"check", "--serial", "CLONE", "--drive-pins"},
        "",
        "quorrel-cli: 2 attached devices have the serial number \"CLONE\"; name one with "
        "--location:\r\n"
        "CLONE\t0x0301\tin-use\tRelay board\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
        1,
-       LISTED},
+       listed()},
       {"the listing fails",
        {"device 6 \"B\"", "fail-copy-list"},
        {"read", "B"},
@@ -427,7 +432,7 @@ TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
     EXPECT_EQ(outcome.status, 0u) << outcome.errors;
     Strings calls;
     for (const std::string& line : outcome.calls) calls.push_back(inShort(line));
-    EXPECT_EQ(calls, concat({LISTED, {"open serial R1"}, c.masks, {"close"}}))
+    EXPECT_EQ(calls, concat({listed(), {"open serial R1"}, c.masks, {"close"}}))
         << "one open, one write per group, one close";
     const std::vector<long long> starts = startTimes(outcome.calls, "set-bit-mode");
     ASSERT_EQ(starts.size(), c.waits.size() + 1);
@@ -469,7 +474,7 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
                  "",
                  READ_FAILED,
                  1,
-                 concat({LISTED, transaction("DUT", "get failed")})});
+                 concat({listed(), transaction("DUT", "get failed")})});
 }
 
 TEST_F(QuorrelCliRun, AUsageErrorSaysWhatIsWrongThenTheUsageAndCallsNothing) {
@@ -533,6 +538,37 @@ TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
   EXPECT_EQ(missing.calls, Strings{});
 }
 
+TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled) {
+  const std::string needs32 =
+      " quorrel needs the 32-bit FTD2XX.dll: delete this copy to use the installed driver, or "
+      "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
+      "32-bit copy is in the SysWOW64 folder).\r\n";
+  const struct {
+    const char* name;
+    WrongLibraryFolder::Kind kind;
+    std::string errors;
+  } cases[] = {
+      {"a 64-bit library", WrongLibraryFolder::Kind::X64_LIBRARY,
+       "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library." + needs32},
+      {"a text file", WrongLibraryFolder::Kind::TEXT_FILE,
+       "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
+      {"a library lacking an operation", WrongLibraryFolder::Kind::LACKING_AN_OPERATION,
+       "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
+       "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
+       "driver package.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WrongLibraryFolder folder(ownFolder() + "\\..\\quorrel-cli.exe", c.kind);
+    ASSERT_TRUE(folder.ready());
+    const Outcome outcome = run({"device 6 \"B\""}, {"read", "B"}, folder.program());
+    EXPECT_EQ(outcome.status, 3u);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(outcome.calls, Strings{}) << "the driver was called";
+  }
+}
+
 TEST_F(QuorrelCliRun, CheckSaysWhichPinsFollowWhatIsSet) {
   const Case cases[] = {
       {"every pin follows",
@@ -569,7 +605,7 @@ TEST_F(QuorrelCliRun, CheckSaysWhichPinsFollowWhatIsSet) {
        "",
        WRITE_FAILED,
        1,
-       concat({LISTED,
+       concat({listed(),
                {"open B failed", "set 0x11 failed", "close failed", "open B failed",
                 "set 0x00 failed", "close failed"}})},
   };

@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
+#include "tests/e2e/wrong_library.h"
 
 namespace {
 
@@ -522,6 +523,46 @@ TEST_F(Quorrel, WithoutTheDriverLibrarySaysSoAndEnds) {
     EXPECT_TRUE(program().waitForEnd()) << "the user saw " << program().describeScreen();
     EXPECT_EQ(program().exitCode(), 0u);
     EXPECT_EQ(calls(), Strings{}) << "the planted library was loaded";
+    endRun();
+  }
+}
+
+// What quorrel says of each wrong FTD2XX.dll beside it: the program's own words.
+struct WrongLibraryCase {
+  const char* name;
+  WrongLibraryFolder::Kind kind;
+  std::string notice;
+};
+std::vector<WrongLibraryCase> wrongLibraryCases() {
+  const std::string needs32 =
+      " quorrel needs the 32-bit FTD2XX.dll: delete this copy to use the installed driver, or "
+      "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
+      "32-bit copy is in the SysWOW64 folder).";
+  return {
+      {"a 64-bit library", WrongLibraryFolder::Kind::X64_LIBRARY,
+       "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library." + needs32},
+      {"a text file", WrongLibraryFolder::Kind::TEXT_FILE,
+       "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
+      {"a library lacking an operation", WrongLibraryFolder::Kind::LACKING_AN_OPERATION,
+       "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
+       "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
+       "driver package."},
+  };
+}
+
+TEST_F(Quorrel, SaysWhatIsWrongWithTheLibraryBesideItAndEnds) {
+  // The library lacking an operation is unloaded before the program ends; its inspection
+  // thread must not be waiting inside it then.
+  SetEnvironmentVariableA("QUORREL_SIM_INSPECT", nullptr);
+  for (const WrongLibraryCase& c : wrongLibraryCases()) {
+    SCOPED_TRACE(c.name);
+    const WrongLibraryFolder folder(ownFolder() + "\\..\\quorrel.exe", c.kind);
+    ASSERT_TRUE(folder.ready());
+    launch(folder.program());
+    dismissNotice("Error", c.notice);
+    EXPECT_TRUE(program().waitForEnd()) << "the user saw " << program().describeScreen();
+    EXPECT_EQ(program().exitCode(), 0u);
+    EXPECT_EQ(calls(), Strings{}) << "the driver was called";
     endRun();
   }
 }

@@ -24,17 +24,17 @@ void FakeDriver::attach(const std::string& description, std::uint32_t typeCode) 
   attach(device);
 }
 
-void FakeDriver::attach(const FakeDevice& attached) {
-  Device device{};
-  device.record.typeCode = attached.typeCode;
-  device.record.flags = attached.openedElsewhere ? DEVICE_OPENED_ELSEWHERE : 0;
-  device.record.locationId = attached.location;
-  std::strncpy(device.record.description, attached.description.c_str(), DESCRIPTION_FIELD_SIZE - 1);
-  std::memcpy(device.record.serialNumber, attached.serialNumber.data(),
-              std::min(attached.serialNumber.size(), SERIAL_NUMBER_FIELD_SIZE));
-  device.description = attached.description;
-  device.serialNumber = attached.serialNumber.substr(0, SERIAL_NUMBER_FIELD_SIZE);
-  m_devices.push_back(device);
+void FakeDriver::attach(const FakeDevice& device) {
+  Device attached{};
+  attached.record.typeCode = device.typeCode;
+  attached.record.flags = device.openedElsewhere ? DEVICE_OPENED_ELSEWHERE : 0;
+  attached.record.locationId = device.location;
+  std::strncpy(attached.record.description, device.description.c_str(), DESCRIPTION_FIELD_SIZE - 1);
+  std::memcpy(attached.record.serialNumber, device.serialNumber.data(),
+              std::min(device.serialNumber.size(), SERIAL_NUMBER_FIELD_SIZE));
+  attached.description = device.description;
+  attached.serialNumber = device.serialNumber.substr(0, SERIAL_NUMBER_FIELD_SIZE);
+  m_devices.push_back(attached);
 }
 
 void FakeDriver::attachUnterminated(char fill, std::uint32_t typeCode) {

@@ -1,0 +1,95 @@
+#include "device/library_fault.h"
+
+#include <cstring>
+
+#include "device/driver_missing_notice.h"
+
+namespace {
+
+constexpr std::uint16_t MACHINE_X86 = 0x014C;
+constexpr std::uint16_t MACHINE_X64 = 0x8664;
+constexpr std::uint16_t MACHINE_ARM64 = 0xAA64;
+constexpr std::uint16_t IMAGE_FILE_DLL = 0x2000;
+
+constexpr std::size_t PE_OFFSET_FIELD = 0x3C;
+// "PE\0\0", then the file header up to and with its characteristics.
+constexpr std::size_t PE_HEADER_SIZE = 24;
+
+std::uint32_t littleEndian(const std::uint8_t* bytes, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
+  return value;
+}
+
+constexpr const char* NEEDS_32_BIT =
+    " quorrel needs the 32-bit FTD2XX.dll: delete this copy to use the installed driver, or "
+    "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
+    "32-bit copy is in the SysWOW64 folder).";
+
+void append(LibraryNotice& notice, const char* text) {
+  const std::size_t used = std::strlen(notice.text);
+  std::strncat(notice.text, text, sizeof notice.text - used - 1);
+}
+
+}  // namespace
+
+LibraryFault faultOfLibraryFile(const std::uint8_t* bytes, std::size_t size) {
+  if (size < PE_OFFSET_FIELD + 4 || bytes[0] != 'M' || bytes[1] != 'Z') {
+    return LibraryFault::NOT_A_LIBRARY;
+  }
+  const std::uint32_t pe = littleEndian(bytes + PE_OFFSET_FIELD, 4);
+  if (pe > size || size - pe < PE_HEADER_SIZE || std::memcmp(bytes + pe, "PE\0\0", 4) != 0) {
+    return LibraryFault::NOT_A_LIBRARY;
+  }
+  const std::uint32_t machine = littleEndian(bytes + pe + 4, 2);
+  const std::uint32_t characteristics = littleEndian(bytes + pe + 22, 2);
+  switch (machine) {
+    case MACHINE_X86:
+      return characteristics & IMAGE_FILE_DLL ? LibraryFault::NONE : LibraryFault::NOT_A_LIBRARY;
+    case MACHINE_X64:
+      return LibraryFault::X64;
+    case MACHINE_ARM64:
+      return LibraryFault::ARM64;
+  }
+  return LibraryFault::OTHER_MACHINE;
+}
+
+LibraryNotice libraryNotice(LibraryFault fault) {
+  LibraryNotice notice{};
+  switch (fault) {
+    case LibraryFault::NONE:
+      break;
+    case LibraryFault::MISSING:
+      append(notice, DRIVER_MISSING_NOTICE);
+      break;
+    case LibraryFault::NOT_A_LIBRARY:
+      append(notice, "The FTD2XX.dll in quorrel's folder is not a Windows library.");
+      append(notice, NEEDS_32_BIT);
+      break;
+    case LibraryFault::X64:
+      append(notice, "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.");
+      append(notice, NEEDS_32_BIT);
+      break;
+    case LibraryFault::ARM64:
+      append(notice, "The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.");
+      append(notice, NEEDS_32_BIT);
+      break;
+    case LibraryFault::OTHER_MACHINE:
+      append(notice,
+             "The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.");
+      append(notice, NEEDS_32_BIT);
+      break;
+    case LibraryFault::INCOMPLETE_BESIDE:
+      append(notice,
+             "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. "
+             "Delete it to use the installed driver, or replace it with the 32-bit FTD2XX.dll "
+             "from the driver package.");
+      break;
+    case LibraryFault::INCOMPLETE_IN_SYSTEM:
+      append(notice,
+             "The FTD2XX.dll in the Windows system folder is not a complete copy of the driver "
+             "library. Install the device driver again and start quorrel again.");
+      break;
+  }
+  return notice;
+}

@@ -1,0 +1,63 @@
+#include "tests/e2e/wrong_library.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "tests/e2e/running_quorrel.h"
+
+namespace {
+
+// The DOS header, the PE signature and the file header of a 64-bit x64 DLL, then the start of
+// its optional header (PE32+).
+std::vector<char> x64LibraryHead() {
+  std::vector<char> bytes(0x200, 0);
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = 0x40;
+  const char signature[] = {'P', 'E', 0, 0, 0x64, static_cast<char>(0x86)};
+  std::copy(signature, signature + sizeof signature, bytes.begin() + 0x40);
+  bytes[0x40 + 20] = static_cast<char>(0xF0);  // size of the optional header
+  bytes[0x40 + 22] = 0x22;                     // executable, large addresses
+  bytes[0x40 + 23] = 0x20;                     // a DLL
+  bytes[0x40 + 24] = 0x0B;                     // PE32+
+  bytes[0x40 + 25] = 0x02;
+  return bytes;
+}
+
+}  // namespace
+
+WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
+  char temporary[MAX_PATH];
+  GetTempPathA(sizeof temporary, temporary);
+  m_folder = std::string(temporary) + "quorrel wrong library " +
+             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+  if (!CreateDirectoryA(m_folder.c_str(), nullptr)) return;
+  m_program = m_folder + program.substr(program.find_last_of('\\'));
+  if (!CopyFileA(program.c_str(), m_program.c_str(), FALSE)) return;
+  const std::string library = m_folder + "\\FTD2XX.dll";
+  switch (kind) {
+    case Kind::X64_LIBRARY: {
+      const std::vector<char> head = x64LibraryHead();
+      std::ofstream(library, std::ios::binary).write(head.data(), static_cast<long>(head.size()));
+      break;
+    }
+    case Kind::TEXT_FILE:
+      std::ofstream(library, std::ios::binary) << "This is not a library.\r\n";
+      break;
+    case Kind::LACKING_AN_OPERATION:
+      if (!CopyFileA((ownFolder() + "\\..\\simulator\\FTD2XX_lacking.dll").c_str(), library.c_str(),
+                     FALSE)) {
+        return;
+      }
+      break;
+  }
+  m_ready = GetFileAttributesA(library.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+WrongLibraryFolder::~WrongLibraryFolder() {
+  for (const std::string& file : {m_folder + "\\FTD2XX.dll", m_program}) DeleteFileA(file.c_str());
+  RemoveDirectoryA(m_folder.c_str());
+}

@@ -1,0 +1,25 @@
+// A program copied into a folder of its own with a wrong FTD2XX.dll beside it: the header of a
+// 64-bit library (no more is needed to judge it), a text file, or the simulator lacking one of
+// its operations. The folder is removed with everything in it when this object goes.
+#pragma once
+
+#include <string>
+
+class WrongLibraryFolder {
+ public:
+  enum class Kind { X64_LIBRARY, TEXT_FILE, LACKING_AN_OPERATION };
+
+  WrongLibraryFolder(const std::string& program, Kind kind);
+  ~WrongLibraryFolder();
+  WrongLibraryFolder(const WrongLibraryFolder&) = delete;
+  WrongLibraryFolder& operator=(const WrongLibraryFolder&) = delete;
+
+  // The copy of the program, beside the wrong library.
+  const std::string& program() const { return m_program; }
+  bool ready() const { return m_ready; }
+
+ private:
+  std::string m_folder;
+  std::string m_program;
+  bool m_ready = false;
+};
