@@ -36,7 +36,7 @@ bool pathOf(HMODULE module, Path& path) {
   if (length == 0 || length >= PATH_SIZE) return false;
   const wchar_t* slash = wcsrchr(path.text, L'\\');
   if (!slash) return false;
-  path.folderLength = static_cast<DWORD>(slash - path.text + 1);
+  path.folderLength = static_cast<DWORD>(slash - path.text) + 1;
   return true;
 }
 
@@ -76,8 +76,8 @@ bool bind(HMODULE library, Ordinal ordinal, Function& function) {
 
 }  // namespace
 
-LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
-  m_fault = faultBesideTheProgram(libraryName);
+LibraryDriver::LibraryDriver(const wchar_t* libraryName)
+    : m_fault(faultBesideTheProgram(libraryName)) {
   if (m_fault != LibraryFault::NONE) return;
   m_fault = LibraryFault::MISSING;
   HMODULE library = LoadLibraryExW(

@@ -41,7 +41,7 @@ class LibraryDriver : public Driver {
 
   void* m_library = nullptr;
   bool m_loaded = false;
-  LibraryFault m_fault = LibraryFault::MISSING;
+  LibraryFault m_fault;
   BuildList m_buildList = nullptr;
   CopyList m_copyList = nullptr;
   Open m_open = nullptr;

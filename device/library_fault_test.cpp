@@ -70,7 +70,8 @@ TEST(LibraryFault, TellsA32BitDllFromEveryOtherFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A copy of exactly the bytes given, so that the sanitizer sees any read past them.
-    const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[c.head.size() + !c.head.size()]);
+    const std::unique_ptr<std::uint8_t[]> exact(
+        new std::uint8_t[c.head.empty() ? 1 : c.head.size()]);
     if (!c.head.empty()) std::memcpy(exact.get(), c.head.data(), c.head.size());
     EXPECT_EQ(faultOfLibraryFile(exact.get(), c.head.size()), c.fault);
   }

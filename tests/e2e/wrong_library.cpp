@@ -48,7 +48,7 @@ WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
       std::ofstream(library, std::ios::binary) << "This is not a library.\r\n";
       break;
     case Kind::LACKING_AN_OPERATION:
-      if (!CopyFileA((ownFolder() + "\\..\\simulator\\FTD2XX_lacking.dll").c_str(), library.c_str(),
+      if (!CopyFileA((ownFolder() + R"(\..\simulator\FTD2XX_lacking.dll)").c_str(), library.c_str(),
                      FALSE)) {
         return;
       }
