@@ -1,6 +1,6 @@
 #include "cli/subcommands.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "cli/device_commands.h"
 #include "cli/pin_check.h"
@@ -47,9 +47,12 @@ const ArgumentOption ARGUMENT_OPTIONS[] = {
 // What a summary line is indented by, below its invocation, to keep within 80 columns.
 constexpr const char* SUMMARY_INDENT = "      ";
 
-void addSummary(std::vector<std::string>& lines, const char* summary) {
-  std::istringstream text(summary);
-  for (std::string line; std::getline(text, line);) lines.push_back(SUMMARY_INDENT + line);
+void addSummary(std::vector<std::string>& lines, const std::string& summary) {
+  for (std::size_t at = 0; at < summary.size();) {
+    const std::size_t end = std::min(summary.find('\n', at), summary.size());
+    lines.push_back(SUMMARY_INDENT + summary.substr(at, end - at));
+    at = end + 1;
+  }
 }
 
 }  // namespace

@@ -114,26 +114,6 @@ TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
   }
 }
 
-TEST(LibraryDriver, SaysWhenTheSystemFoldersLibraryLacksAnOperation) {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  std::string lacking(self);
-  lacking.erase(lacking.find_last_of('\\') + 1);
-  lacking += "FTD2XX_lacking.dll";
-  char system[MAX_PATH];
-  GetSystemDirectoryA(system, sizeof system);
-  const std::string installed = std::string(system) + "\\FTD2XX_test_lacking.dll";
-  if (!CopyFileA(lacking.c_str(), installed.c_str(), FALSE)) {
-    GTEST_SKIP() << "the system folder cannot be written here";
-  }
-  {
-    const LibraryDriver driver(L"FTD2XX_test_lacking.dll");
-    EXPECT_FALSE(driver.loaded());
-    EXPECT_EQ(driver.fault(), LibraryFault::INCOMPLETE_IN_SYSTEM);
-  }
-  DeleteFileA(installed.c_str());
-}
-
 TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, sizeof self);

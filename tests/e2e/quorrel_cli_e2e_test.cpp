@@ -516,7 +516,7 @@ TEST_F(QuorrelCliRun, AUsageErrorSaysWhatIsWrongThenTheUsageAndCallsNothing) {
   }
 }
 
-TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
+TEST_F(QuorrelCliRun, HelpAndVersion) {
   const Outcome help = run({}, {"--help"});
   EXPECT_EQ(help.status, 0u);
   EXPECT_EQ(help.errors, "");
@@ -529,7 +529,10 @@ TEST_F(QuorrelCliRun, HelpVersionAndAMissingLibrary) {
     EXPECT_NE(help.output.find(line), std::string::npos) << line << " is not in:\n" << help.output;
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
+}
 
+TEST_F(QuorrelCliRun, WithoutTheDriverLibraryEndsWithStatusThree) {
+  if (driverLibraryInstalled()) GTEST_SKIP() << DRIVER_INSTALLED;
   const Outcome missing =
       run({"device 6 \"B\""}, {"read", "B"}, ownFolder() + "\\..\\quorrel-cli.exe");
   EXPECT_EQ(missing.status, 3u);

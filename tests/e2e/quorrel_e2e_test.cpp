@@ -508,6 +508,7 @@ TEST_F(Quorrel, EndsWhenTheDialogIsClosedInAnyWay) {
 }
 
 TEST_F(Quorrel, WithoutTheDriverLibrarySaysSoAndEnds) {
+  if (driverLibraryInstalled()) GTEST_SKIP() << DRIVER_INSTALLED;
   const std::string build = ownFolder() + "\\..";
   const struct {
     const char* name;

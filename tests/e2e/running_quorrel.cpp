@@ -85,6 +85,14 @@ std::string ownFolder() {
   return folder.erase(folder.find_last_of('\\'));
 }
 
+bool driverLibraryInstalled() {
+  char folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return false;
+  return GetFileAttributesA((std::string(folder) + "\\FTD2XX.dll").c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;

@@ -90,3 +90,10 @@ std::string windowText(HWND window);
 // The folder of the running test program.
 std::string ownFolder();
 std::string readFile(const std::string& path);
+
+// Whether the driver library is installed in the system folder (as a 32-bit program sees it),
+// where a program with no copy beside it would load it. Tests of a PC without the driver skip
+// themselves on a PC with it: they would load the real driver.
+bool driverLibraryInstalled();
+constexpr const char* DRIVER_INSTALLED =
+    "the device driver is installed on this PC: this case would load it";
