@@ -542,32 +542,14 @@ TEST_F(QuorrelCliRun, WithoutTheDriverLibraryEndsWithStatusThree) {
 }
 
 TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled) {
-  const std::string needs32 =
-      " quorrel needs the 32-bit FTD2XX.dll: delete this copy to use the installed driver, or "
-      "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
-      "32-bit copy is in the SysWOW64 folder).\r\n";
-  const struct {
-    const char* name;
-    WrongLibraryFolder::Kind kind;
-    std::string errors;
-  } cases[] = {
-      {"a 64-bit library", WrongLibraryFolder::Kind::X64_LIBRARY,
-       "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library." + needs32},
-      {"a text file", WrongLibraryFolder::Kind::TEXT_FILE,
-       "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
-      {"a library lacking an operation", WrongLibraryFolder::Kind::LACKING_AN_OPERATION,
-       "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
-       "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
-       "driver package.\r\n"},
-  };
-  for (const auto& c : cases) {
+  for (const WrongLibraryCase& c : wrongLibraryCases()) {
     SCOPED_TRACE(c.name);
     const WrongLibraryFolder folder(ownFolder() + "\\..\\quorrel-cli.exe", c.kind);
     ASSERT_TRUE(folder.ready());
     const Outcome outcome = run({"device 6 \"B\""}, {"read", "B"}, folder.program());
     EXPECT_EQ(outcome.status, 3u);
     EXPECT_EQ(outcome.output, "");
-    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(outcome.errors, c.notice + "\r\n");
     EXPECT_EQ(outcome.calls, Strings{}) << "the driver was called";
   }
 }

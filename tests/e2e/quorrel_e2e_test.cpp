@@ -528,29 +528,6 @@ TEST_F(Quorrel, WithoutTheDriverLibrarySaysSoAndEnds) {
   }
 }
 
-// What quorrel says of each wrong FTD2XX.dll beside it: the program's own words.
-struct WrongLibraryCase {
-  const char* name;
-  WrongLibraryFolder::Kind kind;
-  std::string notice;
-};
-std::vector<WrongLibraryCase> wrongLibraryCases() {
-  const std::string needs32 =
-      " quorrel needs the 32-bit FTD2XX.dll: delete this copy to use the installed driver, or "
-      "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
-      "32-bit copy is in the SysWOW64 folder).";
-  return {
-      {"a 64-bit library", WrongLibraryFolder::Kind::X64_LIBRARY,
-       "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library." + needs32},
-      {"a text file", WrongLibraryFolder::Kind::TEXT_FILE,
-       "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
-      {"a library lacking an operation", WrongLibraryFolder::Kind::LACKING_AN_OPERATION,
-       "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
-       "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
-       "driver package."},
-  };
-}
-
 TEST_F(Quorrel, SaysWhatIsWrongWithTheLibraryBesideItAndEnds) {
   // The library lacking an operation is unloaded before the program ends; its inspection
   // thread must not be waiting inside it then.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class WrongLibraryFolder {
  public:
@@ -23,3 +24,11 @@ class WrongLibraryFolder {
   std::string m_program;
   bool m_ready = false;
 };
+
+// Each wrong library and the notice both programs give for it, in their own words.
+struct WrongLibraryCase {
+  const char* name;
+  WrongLibraryFolder::Kind kind;
+  std::string notice;
+};
+std::vector<WrongLibraryCase> wrongLibraryCases();
