@@ -42,8 +42,9 @@ std::string logPath() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   char name[64];
-  std::snprintf(name, sizeof name, "quorrel-tests-%04u%02u%02u-%02u%02u%02u.log", now.wYear,
-                now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+  static_cast<void>(std::snprintf(name, sizeof name, "quorrel-tests-%04u%02u%02u-%02u%02u%02u.log",
+                                  now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                                  now.wSecond));
   return std::string(folder, length < sizeof folder ? length : 0) + name;
 }
 
@@ -75,13 +76,13 @@ class Log {
   // What was written from `offset` on.
   std::string since(std::uint64_t offset) const {
     std::string text(static_cast<std::size_t>(size() - offset), '\0');
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
     DWORD read = 0;
-    if (!text.empty() &&
-        !ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, &at))
+    if (text.empty() || !SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) {
       read = 0;
+    }
     text.resize(read);
     return text;
   }
@@ -157,8 +158,8 @@ Results resultsOf(const std::string& output, int cases, long status) {
 }
 
 void say(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
+  static_cast<void>(std::fputs((line + "\n").c_str(), stdout));
+  static_cast<void>(std::fflush(stdout));
 }
 
 // Keeps the window of a double-clicked run open until its result has been read.
@@ -166,8 +167,8 @@ void waitForEnterOnAConsole() {
   DWORD mode = 0;
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (!GetConsoleMode(input, &mode)) return;
-  std::fputs("Press Enter to close this window.", stdout);
-  std::fflush(stdout);
+  static_cast<void>(std::fputs("Press Enter to close this window.", stdout));
+  static_cast<void>(std::fflush(stdout));
   char line[16];
   DWORD read = 0;
   ReadFile(input, line, sizeof line, &read, nullptr);
