@@ -35,6 +35,10 @@ int runWait(const CliCommand& command, Driver& driver, CliHost& host) {
   OpenDevice device({driver, notices}, handle, *key);
 
   Clock& clock = host.clock();
+  PinLevels levels;
+  if (!device.read(levels)) return EXIT_DEVICE_FAILED;
+  // Counted from the end of the first read, the latest the device can have taken it, so that
+  // no one timing the reads at the device sees the wait give up early.
   const std::int64_t first = clock.now();
   const bool timed = command.timeoutMs.has_value();
   const std::int64_t deadline =
@@ -42,8 +46,6 @@ int runWait(const CliCommand& command, Driver& driver, CliHost& host) {
   const std::int64_t every = command.everyMs * MICROSECONDS_PER_MILLISECOND;
   std::int64_t readAt = first;
   for (;;) {
-    PinLevels levels;
-    if (!device.read(levels)) return EXIT_DEVICE_FAILED;
     const std::string unmet = unmetPins(command.condition, levels);
     if (unmet.empty()) {
       host.out(levelsLine(levels));
@@ -59,5 +61,6 @@ int runWait(const CliCommand& command, Driver& driver, CliHost& host) {
     readAt += every;
     if (timed) readAt = std::min(readAt, deadline);
     clock.sleepUntil(readAt);
+    if (!device.read(levels)) return EXIT_DEVICE_FAILED;
   }
 }

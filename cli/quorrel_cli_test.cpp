@@ -335,7 +335,7 @@ class TimedCalls {
   std::vector<std::int64_t> writeStarts;
 };
 
-TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheStartOfTheLast) {
+TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheLastReturned) {
   driver.attach({"Reset rig", "R1", 0x0213});
   const TimedCalls timed(driver, clock, 1500);  // every call takes 1.5 ms
 
@@ -353,8 +353,9 @@ TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheStart
                                 "set-bit-mode handle=1 mask=0x00 mode=0x20",
                                 "close handle=1",
                             }));
-  EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000, 3000}))
-      << "a write's time does not lengthen the wait after it";
+  EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000 + 1500, 3000 + 1500}))
+      << "each wait counts from the end of the write before it, so no write that takes time "
+         "can shorten the gap between two writes";
 }
 
 TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 bool makeTimedWrites(OpenDevice& device, const std::vector<TimedWrite>& writes, Clock& clock) {
-  std::int64_t lastStart = 0;
+  std::int64_t lastEnd = 0;
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (i > 0) clock.sleepUntil(lastStart + writes[i].afterMs * MICROSECONDS_PER_MILLISECOND);
-    lastStart = clock.now();
+    if (i > 0) clock.sleepUntil(lastEnd + writes[i].afterMs * MICROSECONDS_PER_MILLISECOND);
     if (!device.write(writes[i].settings)) return false;
+    lastEnd = clock.now();
   }
   return true;
 }

@@ -1,6 +1,10 @@
-// set's writes on one open device: each write starts its `afterMs` after the start of the one
-// before it, never sooner by the clock, and as soon after as the clock can wake. A failed write
-// (told in the transaction's words) ends the sequence: nothing more is written.
+// set's writes on one open device: each write starts its `afterMs` after the one before it
+// returned, never sooner by the clock, and as soon after as the clock can wake. Counting from
+// the end of the write, the latest moment the device can have taken it, is what keeps the gap
+// from the start of one write to the start of the next, wherever it is measured, no shorter
+// than asked, even when the thread was held up between reading the clock and calling the
+// driver. A failed write (told in the transaction's words) ends the sequence: nothing more is
+// written.
 #pragma once
 
 #include <vector>
