@@ -24,7 +24,7 @@ struct NamedDevice {
   DeviceKey key() const { return {by, by == OPEN_BY_LOCATION ? nullptr : text.c_str(), location}; }
 };
 
-// One write of `set`: made `afterMs` after the start of the write before it (the first at once).
+// One write of `set`: made `afterMs` after the write before it returned (the first at once).
 // Every pin the group does not name is an input.
 struct TimedWrite {
   std::uint32_t afterMs = 0;
