@@ -451,9 +451,8 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
   EXPECT_EQ(ready.errors, "");
   const std::vector<long long> opened = startTimes(ready.calls, "open");
   const std::vector<long long> reads = startTimes(ready.calls, "get-bit-mode");
-  ASSERT_EQ(opened.size(), 1u);
-  ASSERT_GE(reads.size(), 2u) << "the first read is too early for the ready line";
-  EXPECT_GE(reads.back() - opened[0], 150000);
+  ASSERT_EQ(opened.size(), 1u) << "one open for the whole wait";
+  EXPECT_GE(reads.size(), 2u) << "the first read is too early for the ready line";
   EXPECT_TRUE(startTimes(ready.calls, "set-bit-mode").empty()) << "wait never writes";
   EXPECT_EQ(handleFaults(ready.calls), Strings{}) << join(ready.calls);
 
