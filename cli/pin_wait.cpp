@@ -20,7 +20,7 @@ std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     if (!condition.named[n] || levels.high[n] == condition.levels.high[n]) continue;
     if (!unmet.empty()) unmet += ' ';
-    unmet += "CBUS" + std::to_string(n) + (condition.levels.high[n] ? "=high" : "=low");
+    unmet += pinWord(n, condition.levels.high[n]);
   }
   return unmet;
 }

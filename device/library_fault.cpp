@@ -26,6 +26,33 @@ constexpr const char* NEEDS_32_BIT =
     "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
     "32-bit copy is in the SysWOW64 folder).";
 
+// What each fault is, in the notice's first words; a wrong file beside the program is then told
+// what the right one is.
+struct FaultWords {
+  LibraryFault fault;
+  const char* text;
+  bool wrongFile;
+};
+
+const FaultWords FAULT_WORDS[] = {
+    {LibraryFault::MISSING, DRIVER_MISSING_NOTICE, false},
+    {LibraryFault::NOT_A_LIBRARY, "The FTD2XX.dll in quorrel's folder is not a Windows library.",
+     true},
+    {LibraryFault::X64, "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.", true},
+    {LibraryFault::ARM64, "The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.", true},
+    {LibraryFault::OTHER_MACHINE,
+     "The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.", true},
+    {LibraryFault::INCOMPLETE_BESIDE,
+     "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete it "
+     "to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the driver "
+     "package.",
+     false},
+    {LibraryFault::INCOMPLETE_IN_SYSTEM,
+     "The FTD2XX.dll in the Windows system folder is not a complete copy of the driver library. "
+     "Install the device driver again and start quorrel again.",
+     false},
+};
+
 void append(LibraryNotice& notice, const char* text) {
   const std::size_t used = std::strlen(notice.text);
   std::strncat(notice.text, text, sizeof notice.text - used - 1);
@@ -56,40 +83,10 @@ LibraryFault faultOfLibraryFile(const std::uint8_t* bytes, std::size_t size) {
 
 LibraryNotice libraryNotice(LibraryFault fault) {
   LibraryNotice notice{};
-  switch (fault) {
-    case LibraryFault::NONE:
-      break;
-    case LibraryFault::MISSING:
-      append(notice, DRIVER_MISSING_NOTICE);
-      break;
-    case LibraryFault::NOT_A_LIBRARY:
-      append(notice, "The FTD2XX.dll in quorrel's folder is not a Windows library.");
-      append(notice, NEEDS_32_BIT);
-      break;
-    case LibraryFault::X64:
-      append(notice, "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.");
-      append(notice, NEEDS_32_BIT);
-      break;
-    case LibraryFault::ARM64:
-      append(notice, "The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.");
-      append(notice, NEEDS_32_BIT);
-      break;
-    case LibraryFault::OTHER_MACHINE:
-      append(notice,
-             "The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.");
-      append(notice, NEEDS_32_BIT);
-      break;
-    case LibraryFault::INCOMPLETE_BESIDE:
-      append(notice,
-             "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. "
-             "Delete it to use the installed driver, or replace it with the 32-bit FTD2XX.dll "
-             "from the driver package.");
-      break;
-    case LibraryFault::INCOMPLETE_IN_SYSTEM:
-      append(notice,
-             "The FTD2XX.dll in the Windows system folder is not a complete copy of the driver "
-             "library. Install the device driver again and start quorrel again.");
-      break;
+  for (const FaultWords& words : FAULT_WORDS) {
+    if (words.fault != fault) continue;
+    append(notice, words.text);
+    if (words.wrongFile) append(notice, NEEDS_32_BIT);
   }
   return notice;
 }
