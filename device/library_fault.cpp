@@ -29,28 +29,26 @@ constexpr const char* NEEDS_32_BIT =
 // What each fault is, in the notice's first words; a wrong file beside the program is then told
 // what the right one is.
 struct FaultWords {
-  LibraryFault fault;
   const char* text;
+  LibraryFault fault;
   bool wrongFile;
 };
 
 const FaultWords FAULT_WORDS[] = {
-    {LibraryFault::MISSING, DRIVER_MISSING_NOTICE, false},
-    {LibraryFault::NOT_A_LIBRARY, "The FTD2XX.dll in quorrel's folder is not a Windows library.",
+    {DRIVER_MISSING_NOTICE, LibraryFault::MISSING, false},
+    {"The FTD2XX.dll in quorrel's folder is not a Windows library.", LibraryFault::NOT_A_LIBRARY,
      true},
-    {LibraryFault::X64, "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.", true},
-    {LibraryFault::ARM64, "The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.", true},
-    {LibraryFault::OTHER_MACHINE,
-     "The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.", true},
-    {LibraryFault::INCOMPLETE_BESIDE,
-     "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete it "
+    {"The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.", LibraryFault::X64, true},
+    {"The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.", LibraryFault::ARM64, true},
+    {"The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.",
+     LibraryFault::OTHER_MACHINE, true},
+    {"The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete it "
      "to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the driver "
      "package.",
-     false},
-    {LibraryFault::INCOMPLETE_IN_SYSTEM,
-     "The FTD2XX.dll in the Windows system folder is not a complete copy of the driver library. "
+     LibraryFault::INCOMPLETE_BESIDE, false},
+    {"The FTD2XX.dll in the Windows system folder is not a complete copy of the driver library. "
      "Install the device driver again and start quorrel again.",
-     false},
+     LibraryFault::INCOMPLETE_IN_SYSTEM, false},
 };
 
 void append(LibraryNotice& notice, const char* text) {
