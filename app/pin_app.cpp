@@ -15,7 +15,7 @@ bool CPinApp::InitInstance() {
   // Loaded before anything is shown, so the program never starts half-working.
   LibraryDriver driver;
   if (!driver.loaded()) {
-    MessageBoxA(nullptr, libraryNotice(driver.fault()).text, ERROR_CAPTION, MB_OK);
+    MessageBoxA(nullptr, driver.notice().text, ERROR_CAPTION, MB_OK);
     return false;
   }
 

@@ -1,6 +1,6 @@
-// The attached devices as the console companion lists them, and the one a command names.
-// Both list through the dialog's discovery (build-list, then copy-list) and order the devices
-// as the dialog's list sorts them.
+// The attached devices as the console companion lists them, and the one a command names. Both
+// list through the dialog's discovery (build-list, then copy-list), keep every record the driver
+// gave, of every kind, and order them as the dialog's list sorts its entries.
 #pragma once
 
 #include <optional>
@@ -8,18 +8,21 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_host.h"
-#include "cli/device_selection.h"
+#include "device/device_choice.h"
 #include "device/driver.h"
 
+constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list the devices";
+
 struct AttachedDevices {
-  // False when the driver's list could not be had.
+  // False when the driver's list could not be had: then the devices say nothing.
   bool complete = true;
-  std::vector<ListedDevice> devices;
+  std::vector<ListedDevice> devices;  // of every kind
 };
 
 AttachedDevices listAttachedDevices(Driver& driver, const CliHost& host);
 
-// The key that opens the one device the name matches. When the listing failed, or the name
-// matches no device or several, says so on standard error (the several in `list --long`'s
-// form) and gives nothing: no device is opened.
-std::optional<DeviceKey> chooseNamedDevice(const NamedDevice& name, Driver& driver, CliHost& host);
+// The one pin device the name matches, as listed. When the listing failed, or the name matches
+// no pin device, or matches several records of which one is a pin device, says so on standard
+// error (the several in `list --long`'s form) and gives nothing: no device is opened.
+std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& driver,
+                                              CliHost& host);

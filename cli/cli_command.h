@@ -1,5 +1,5 @@
-// One parsed command line of the console companion: which subcommand, the device it names and
-// what it asks of the pins. Plain values.
+// One parsed command line of the console companion: which subcommand and what it is to do, the
+// device it names and what it asks of the pins. Plain values.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "pins/pin_settings.h"
 
 struct Subcommand;
+struct Action;
 
 // The device as the user named it: by description, serial number or location.
 struct NamedDevice {
@@ -41,6 +42,7 @@ struct CliCommand {
   enum class Kind { RUN, HELP, VERSION };
   Kind kind = Kind::RUN;
   const Subcommand* subcommand = nullptr;  // for RUN
+  const Action* action = nullptr;          // for RUN: the subcommand's, or one an option chose
   NamedDevice device;
   std::vector<TimedWrite> writes;  // set: at least one
   PinCondition condition;          // wait

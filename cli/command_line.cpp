@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/subcommands.h"
@@ -7,7 +8,6 @@
 namespace {
 
 using Takes = Subcommand::Takes;
-using Name = ArgumentOption::Name;
 using Words = std::vector<std::string>;
 
 constexpr std::uint32_t LONGEST_DURATION_MS = 3600 * 1000;
@@ -38,20 +38,6 @@ std::optional<std::uint64_t> parseWholeNumber(const std::string& text, int base,
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
   }
   return value;
-}
-
-// Decimal or 0x hex, within 32 bits.
-std::optional<std::uint32_t> parseLocation(const std::string& word) {
-  const std::string text = lowerCase(word);
-  const bool hex = text.rfind("0x", 0) == 0;
-  const std::optional<std::uint64_t> value =
-      hex ? parseWholeNumber(text.substr(2), 16, 8) : parseWholeNumber(text, 10, 10);
-  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
-std::string notADuration(const std::string& word) {
-  return quoted(word) + " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
 }
 
 // What the pin words of one subcommand may say, and how it tells a word that is none.
@@ -92,7 +78,8 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 }
 
 // set's words after the device: groups of pin settings, one write each, with a DURATION
-// between two groups.
+// between two groups. A sequence starts with pin settings, so that no pin is let go before the
+// user meant it to be.
 std::string parseTimedWrites(const Words& words, CliCommand& command) {
   command.writes.assign(1, TimedWrite{});
   std::array<bool, CBUS_PIN_COUNT> named{};
@@ -104,6 +91,10 @@ std::string parseTimedWrites(const Words& words, CliCommand& command) {
       if (lastDuration) {
         return "two waits in a row, " + quoted(*lastDuration) + " and " + quoted(word) +
                "; a DURATION stands between two groups of pin settings";
+      }
+      if (command.writes.size() == 1 && named == std::array<bool, CBUS_PIN_COUNT>{}) {
+        return "the wait " + quoted(word) +
+               " comes before any pin setting; a sequence starts with pin settings";
       }
       command.writes.push_back({*milliseconds, PinSettings{}});
       named = {};
@@ -136,86 +127,51 @@ std::string parseLevels(const Words& words, CliCommand& command) {
   return "";
 }
 
-constexpr const char* DEVICE_TWICE =
-    "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
-
 // The options and words after the subcommand's name.
 class ArgumentReader {
  public:
   ArgumentReader(const Subcommand& subcommand, CliCommand& command)
-      : m_subcommand(subcommand), m_command(command) {}
+      : m_subcommand(subcommand), m_state{command} {}
 
   std::string read(const Words& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
       std::string error = words[i].rfind("--", 0) == 0 ? option(words, i) : operand(words[i]);
       if (!error.empty()) return error;
     }
-    return finish();
+    return m_state.help ? "" : finish();
   }
+
+  bool help() const { return m_state.help; }
 
  private:
   bool takes(unsigned what) const { return (m_subcommand.takes & what) != 0; }
 
   // An option and, for one that has a value, the word after it.
   std::string option(const Words& words, std::size_t& i) {
-    const ArgumentOption* option = findArgumentOption(lowerCase(words[i]));
-    if (!option) return "unknown option " + quoted(words[i]);
-    if (!takes(option->takenWith)) {
-      return quoted(option->word) + " is not an option of " + m_subcommand.name;
+    const OptionRow* row = findOptionRow(lowerCase(words[i]));
+    if (!row) return "unknown option " + quoted(words[i]);
+    if (!(row->takenBy & m_subcommand.id)) {
+      return quoted(row->name) + " is not an option of " + m_subcommand.name;
     }
+    const bool again = std::find(m_given.begin(), m_given.end(), row) != m_given.end();
+    if (again && row->shown == OptionRow::Shown::IN_USAGE) {
+      return std::string(row->name) + " is given twice";
+    }
+    m_given.push_back(row);
     std::string value;
-    if (option->valueName) {
-      if (i + 1 == words.size()) return std::string(option->word) + " needs a " + option->valueName;
+    if (row->valueName) {
+      if (i + 1 == words.size()) return std::string(row->name) + " needs a " + row->valueName;
       value = words[++i];
     }
-    switch (option->name) {
-      case Name::SERIAL:
-        if (m_deviceNamed) return DEVICE_TWICE;
-        if (value.empty()) return "the SERIAL number is empty";
-        m_command.device = {OPEN_BY_SERIAL_NUMBER, value, 0};
-        m_deviceNamed = true;
-        return "";
-      case Name::LOCATION: {
-        if (m_deviceNamed) return DEVICE_TWICE;
-        const std::optional<std::uint32_t> location = parseLocation(value);
-        if (!location) {
-          return quoted(value) + " is not a LOCATION; write a 32-bit number, decimal or 0x hex";
-        }
-        m_command.device = {OPEN_BY_LOCATION, "", *location};
-        m_deviceNamed = true;
-        return "";
-      }
-      case Name::TIMEOUT:
-      case Name::EVERY: {
-        const bool timeout = option->name == Name::TIMEOUT;
-        bool& given = timeout ? m_timeoutGiven : m_everyGiven;
-        if (given) return std::string(option->word) + " is given twice";
-        given = true;
-        const std::optional<std::uint32_t> milliseconds = parseDuration(value);
-        if (!milliseconds) return notADuration(value);
-        if (timeout) {
-          m_command.timeoutMs = *milliseconds;
-        } else {
-          m_command.everyMs = *milliseconds;
-        }
-        return "";
-      }
-      case Name::DRIVE_PINS:
-        m_confirmed = true;
-        return "";
-      case Name::LONG:
-        m_command.longList = true;
-        return "";
-    }
-    return "";
+    return row->set(m_state, value);
   }
 
   // The description first, then what the subcommand takes after it.
   std::string operand(const std::string& word) {
-    if (takes(Takes::DEVICE) && !m_deviceNamed) {
+    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
       if (word.empty()) return "the DESCRIPTION is empty";
-      m_command.device = {OPEN_BY_DESCRIPTION, word, 0};
-      m_deviceNamed = true;
+      m_state.command.device = {OPEN_BY_DESCRIPTION, word, 0};
+      m_state.deviceNamed = true;
       return "";
     }
     if (!takes(Takes::TIMED_WRITES | Takes::LEVELS)) return "unexpected argument " + quoted(word);
@@ -224,26 +180,19 @@ class ArgumentReader {
   }
 
   std::string finish() {
-    const std::string name = m_subcommand.name;
-    if (takes(Takes::DEVICE) && !m_deviceNamed) {
-      return name + " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
+      return std::string(m_subcommand.name) +
+             " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
     }
-    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_command);
-    if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_command);
-    if (takes(Takes::CONFIRMATION) && !m_confirmed) {
-      return "check drives every pin high and low in turn; add --drive-pins to confirm that "
-             "nothing connected to the pins can be harmed";
-    }
+    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command);
+    if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_state.command);
     return "";
   }
 
   const Subcommand& m_subcommand;
-  CliCommand& m_command;
+  ParseState m_state;
   Words m_operands;
-  bool m_deviceNamed = false;
-  bool m_confirmed = false;
-  bool m_timeoutGiven = false;
-  bool m_everyGiven = false;
+  std::vector<const OptionRow*> m_given;
 };
 
 ParsedCommandLine usageError(std::string reason) {
@@ -270,20 +219,35 @@ std::string durationText(std::uint32_t milliseconds) {
                                   : std::to_string(milliseconds) + "ms";
 }
 
+std::optional<std::uint32_t> parseLocation(const std::string& word) {
+  const std::string text = lowerCase(word);
+  const bool hex = text.rfind("0x", 0) == 0;
+  const std::optional<std::uint64_t> value =
+      hex ? parseWholeNumber(text.substr(2), 16, 8) : parseWholeNumber(text, 10, 10);
+  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::string notADuration(const std::string& word) {
+  return quoted(word) + " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
+}
+
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) return usageError("no command given");
   CliCommand command;
-  if (const CliOption* option = findOption(lowerCase(words[0]))) {
+  if (const StandaloneWord* standalone = findStandaloneWord(lowerCase(words[0]))) {
     if (words.size() > 1) return usageError("unexpected argument " + quoted(words[1]));
-    command.kind = option->kind;
+    command.kind = standalone->kind;
     return {command, ""};
   }
   if (words[0].rfind('-', 0) == 0) return usageError("unknown option " + quoted(words[0]));
   const Subcommand* subcommand = findSubcommand(lowerCase(words[0]));
   if (!subcommand) return usageError("unknown command " + quoted(words[0]));
   command.subcommand = subcommand;
-  std::string error =
-      ArgumentReader(*subcommand, command).read(Words(words.begin() + 1, words.end()));
+  command.action = subcommand->action;
+  ArgumentReader reader(*subcommand, command);
+  std::string error = reader.read(Words(words.begin() + 1, words.end()));
   if (!error.empty()) return usageError(std::move(error));
+  if (reader.help()) command.kind = CliCommand::Kind::HELP;
   return {command, ""};
 }

@@ -20,5 +20,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
 
 // A DURATION: a whole number and ms or s, from 1 ms to 3600 s, in milliseconds.
 std::optional<std::uint32_t> parseDuration(const std::string& word);
+std::string notADuration(const std::string& word);
+// A LOCATION: a 32-bit number, decimal or 0x hex.
+std::optional<std::uint32_t> parseLocation(const std::string& word);
 // A duration as the user would write it: "5s", "150ms".
 std::string durationText(std::uint32_t milliseconds);

@@ -42,6 +42,7 @@ std::string summary(const CliCommand& command) {
     text += " every=" + std::to_string(command.everyMs);
   }
   if (command.longList) text += " long";
+  if (command.action != command.subcommand->action) text += " drive-pins";
   return text;
 }
 
@@ -65,9 +66,10 @@ TEST(CommandLine, GivesTheCommandTheDeviceAndWhatItAsksOfThePins) {
       {{"read", "Caf\xE9 board"}, "read description=Caf\xE9 board"},
       {{"read", "CBUS1=high"}, "read description=CBUS1=high"},
       {{"read", "100ms"}, "read description=100ms"},
-      {{"check", "B", "--drive-pins"}, "check description=B"},
-      {{"check", "--drive-pins", "B"}, "check description=B"},
-      {{"check", "--serial", "A1", "--DRIVE-PINS"}, "check serial=A1"},
+      {{"check", "B"}, "check description=B"},
+      {{"check", "B", "--drive-pins"}, "check description=B drive-pins"},
+      {{"check", "--drive-pins", "B"}, "check description=B drive-pins"},
+      {{"check", "--serial", "A1", "--DRIVE-PINS"}, "check serial=A1 drive-pins"},
       // A device named by serial number or location, before or after its pins.
       {{"read", "--serial", "A10K1234"}, "read serial=A10K1234"},
       {{"read", "--serial", "--long"}, "read serial=--long"},
@@ -82,7 +84,6 @@ TEST(CommandLine, GivesTheCommandTheDeviceAndWhatItAsksOfThePins) {
        "set serial=A1 0x10 +100ms 0x11"},
       {{"set", "B", "CBUS0=low", "CBUS1=low", "20MS", "CBUS1=high", "2s", "CBUS0=in"},
        "set description=B 0x30 +20ms 0x22 +2000ms 0x00"},
-      {{"set", "B", "1ms", "CBUS3=low"}, "set description=B 0x00 +1ms 0x80"},
       {{"set", "B", "CBUS0=low", "3600S", "CBUS0=low"}, "set description=B 0x10 +3600000ms 0x10"},
       {{"set", "B", "CBUS0=low", "1s", "cbus0=high"}, "set description=B 0x10 +1000ms 0x11"},
       // wait: the pins and levels, its timeout and its period.
@@ -101,9 +102,31 @@ TEST(CommandLine, GivesTheCommandTheDeviceAndWhatItAsksOfThePins) {
   }
 }
 
-TEST(CommandLine, KnowsHelpAndVersionOnTheirOwn) {
-  EXPECT_EQ(parseCommandLine({"--help"}).command->kind, CliCommand::Kind::HELP);
-  EXPECT_EQ(parseCommandLine({"--version"}).command->kind, CliCommand::Kind::VERSION);
+TEST(CommandLine, KnowsTheHelpByEveryNameAWindowsUserTriesAndTheVersion) {
+  const struct {
+    Words words;
+    CliCommand::Kind kind;
+  } cases[] = {
+      {{"--help"}, CliCommand::Kind::HELP},
+      {{"-h"}, CliCommand::Kind::HELP},
+      {{"/?"}, CliCommand::Kind::HELP},
+      {{"help"}, CliCommand::Kind::HELP},
+      {{"HELP"}, CliCommand::Kind::HELP},
+      {{"set", "--help"}, CliCommand::Kind::HELP},
+      {{"wait", "B", "CBUS2=high", "--Help"}, CliCommand::Kind::HELP},
+      {{"list", "--help"}, CliCommand::Kind::HELP},
+      {{"--version"}, CliCommand::Kind::VERSION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const ParsedCommandLine parsed = parseCommandLine(c.words);
+    ASSERT_TRUE(parsed.command) << parsed.usageError;
+    EXPECT_EQ(parsed.command->kind, c.kind);
+  }
+  const ParsedCommandLine serial = parseCommandLine({"read", "--serial", "--help"});
+  ASSERT_TRUE(serial.command);
+  EXPECT_EQ(serial.command->kind, CliCommand::Kind::RUN) << "a value is never an option";
+  EXPECT_EQ(serial.command->device.text, "--help");
 }
 
 TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
@@ -139,10 +162,9 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
        "'high' is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a "
        "wait such as 100ms"},
       {{"set", "B", "--force"}, "unknown option '--force'"},
-      {{"check", "B"},
-       "check drives every pin high and low in turn; add --drive-pins to confirm that nothing "
-       "connected to the pins can be harmed"},
       {{"check", "--drive-pins"}, "check" + noDevice},
+      {{"-x"}, "unknown option '-x'"},
+      {{"help", "set"}, "unexpected argument 'set'"},
       {{"check", "B", "--drive-pins", "C"}, "unexpected argument 'C'"},
       // Durations.
       {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"}, "'5min'" + notADuration},
@@ -158,6 +180,10 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
        "two waits in a row, '100ms' and '50ms'; a DURATION stands between two groups of pin "
        "settings"},
       {{"set", "B", "CBUS0=low", "10ms", "CBUS0=high", "CBUS0=low"}, "CBUS0 is named twice"},
+      {{"set", "B", "1ms", "CBUS3=low"},
+       "the wait '1ms' comes before any pin setting; a sequence starts with pin settings"},
+      {{"set", "B", "100ms"},
+       "the wait '100ms' comes before any pin setting; a sequence starts with pin settings"},
       // Naming the device.
       {{"read", "--serial"}, "--serial needs a SERIAL"},
       {{"read", "--location"}, "--location needs a LOCATION"},
@@ -184,6 +210,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"wait", "B", "CBUS0=low", "--timeout", "1s", "--timeout", "2s"},
        "--timeout is given twice"},
       {{"wait", "B", "CBUS0=low", "--every", "1ms", "--every", "2ms"}, "--every is given twice"},
+      {{"list", "--long", "--LONG"}, "--long is given twice"},
       {{"wait", "B", "CBUS0=low", "--timeout"}, "--timeout needs a DURATION"},
       {{"wait", "B", "CBUS0=low", "--every", "0ms"}, "'0ms'" + notADuration},
       {{"wait", "B", "CBUS0=low", "--timeout", "1h"}, "'1h'" + notADuration},
@@ -204,17 +231,60 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
   }
 }
 
-TEST(CommandLine, TheHelpShowsEveryFormAndFitsEightyColumns) {
-  const std::vector<std::string> lines = usageLines();
-  for (const char* form :
-       {"  quorrel-cli list [--long]",
-        "  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
-        "  quorrel-cli read DEVICE",
-        "  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]",
-        "  quorrel-cli check DEVICE --drive-pins"}) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), form), lines.end()) << form;
+// The property the help promises: every option a subcommand accepts is in its usage line, or,
+// for a way of naming the DEVICE, in DEVICE's legend; and the parser takes every option the
+// usage shows.
+TEST(CommandLine, EveryOptionASubcommandTakesIsInItsUsage) {
+  const std::vector<std::string> help = helpLines();
+  std::string text;
+  for (const std::string& line : help) text += line + "\n";
+  for (const Subcommand& subcommand : subcommandRows()) {
+    const std::string usage = usageOf(subcommand);
+    for (const OptionRow& row : optionRows()) {
+      const bool takes = (row.takenBy & subcommand.id) != 0;
+      SCOPED_TRACE(std::string(subcommand.name) + " " + row.name);
+      Words words{subcommand.name, row.name};
+      if (row.valueName) words.emplace_back("1s");
+      const std::string parsed = parseCommandLine(words).usageError;
+      const std::string refused =
+          "'" + std::string(row.name) + "' is not an option of " + subcommand.name;
+      EXPECT_EQ(parsed == refused, !takes) << parsed;
+      if (!takes) continue;
+      switch (row.shown) {
+        case OptionRow::Shown::IN_USAGE:
+          EXPECT_NE(usage.find(row.name), std::string::npos) << usage;
+          break;
+        case OptionRow::Shown::AS_DEVICE:
+          EXPECT_NE(usage.find("DEVICE"), std::string::npos) << usage;
+          EXPECT_NE(text.find(std::string("DEVICE is a DESCRIPTION")), std::string::npos);
+          EXPECT_NE(text.find(std::string(row.name) + " " + row.valueName), std::string::npos);
+          break;
+        case OptionRow::Shown::AS_HELP:
+          EXPECT_NE(text.find(std::string("quorrel-cli SUBCOMMAND ") + row.name),
+                    std::string::npos);
+          break;
+      }
+    }
+    EXPECT_NE(text.find("  " + usage.substr(0, 60)), std::string::npos) << usage;
   }
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(CommandLine, TheHelpFitsEightyColumnsAndGivesEachOptionsHelpOnce) {
+  const std::vector<std::string> help = helpLines();
+  for (const std::string& line : help) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_NE(std::find(help.begin(), help.end(),
+                      "  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]"),
+            help.end())
+      << "a usage line too long for one line goes on on the next";
+  EXPECT_NE(std::find(help.begin(), help.end(), "        [--every DURATION]"), help.end());
+  EXPECT_NE(std::find(help.begin(), help.end(), "  quorrel-cli --help (also -h, /?, help)"),
+            help.end());
+  for (const OptionRow& row : optionRows()) {
+    const auto mentions = std::count_if(help.begin(), help.end(), [&](const std::string& line) {
+      return line.find(row.help) != std::string::npos;
+    });
+    EXPECT_EQ(mentions, 1) << row.name;
+  }
 }
 
 }  // namespace

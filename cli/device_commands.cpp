@@ -1,47 +1,44 @@
 #include "cli/device_commands.h"
 
-#include <optional>
+#include <algorithm>
 #include <string>
 
 #include "cli/attached_devices.h"
 #include "cli/console_notices.h"
+#include "cli/device_lines.h"
 #include "cli/exit_status.h"
 #include "cli/levels_line.h"
-#include "cli/remembered_levels.h"
 #include "cli/timed_writes.h"
 #include "device/device_discovery.h"
-#include "device/pin_transactions.h"
 
-int runList(const CliCommand& command, Driver& driver, CliHost& host) {
-  const AttachedDevices attached = listAttachedDevices(driver, host);
-  if (attached.devices.empty()) {
-    host.err(NO_DEVICES_NOTICE);
+int runList(CommandContext& context) {
+  CliHost& host = context.host;
+  const AttachedDevices attached = listAttachedDevices(context.driver, host);
+  if (!attached.complete) {
+    host.err(LISTING_FAILED);
+    return EXIT_DEVICE_FAILED;
+  }
+  const auto pinDevice = [](const ListedDevice& device) { return device.pinDevice(); };
+  if (std::none_of(attached.devices.begin(), attached.devices.end(), pinDevice)) {
+    host.err(ERROR_PREFIX + std::string(NO_DEVICES_NOTICE));
     return EXIT_DEVICE_FAILED;
   }
   for (const ListedDevice& device : attached.devices) {
-    host.out(command.longList ? longListLine(device) : device.description);
+    if (!device.pinDevice()) continue;
+    host.out(context.command.longList ? longListLine(device) : device.description);
   }
   return EXIT_DONE;
 }
 
-int runSet(const CliCommand& command, Driver& driver, CliHost& host) {
-  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
-  if (!key) return EXIT_DEVICE_FAILED;
-  ConsoleNotices notices(host);
-  DeviceHandle handle = nullptr;
-  OpenDevice device({driver, notices}, handle, *key);
-  return makeTimedWrites(device, command.writes, host.clock()) ? EXIT_DONE : EXIT_DEVICE_FAILED;
+int runSet(CommandContext& context) {
+  return makeTimedWrites(*context.open, context.command.writes, context.host) ? EXIT_DONE
+                                                                                : EXIT_DEVICE_FAILED;
 }
 
-int runRead(const CliCommand& command, Driver& driver, CliHost& host) {
-  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
-  if (!key) return EXIT_DEVICE_FAILED;
-  ConsoleNotices notices(host);
-  RememberedLevels levels;
-  DeviceHandle device = nullptr;
-  readBits({driver, notices}, device, *key, levels);
+int runRead(CommandContext& context) {
+  PinLevels levels;
   // Levels the device did not report are never printed.
-  if (notices.given()) return EXIT_DEVICE_FAILED;
-  host.out(levelsLine(levels.levels()));
+  if (!context.open->read(levels)) return EXIT_DEVICE_FAILED;
+  context.host.out(levelsLine(levels));
   return EXIT_DONE;
 }

@@ -1,5 +1,5 @@
-// quorrel-cli's entry point: the console, the driver library and the exit status. Everything
-// else is the portable companion in this folder.
+// quorrel-cli's entry point: the console, the driver library, Ctrl+C and the exit status.
+// Everything else is the portable companion in this folder.
 #include <windows.h>
 
 #include <new>
@@ -15,32 +15,73 @@
 
 namespace {
 
-// Lines end with CR LF, as every Windows console program's do. The bytes are the text as the
-// driver gave it, written whole.
-void writeLine(DWORD stream, const std::string& line) {
+// Set once the user asks the program to stop. A console control handler takes no argument, so
+// this one event is the program's only global.
+HANDLE stopEvent = nullptr;
+
+// Runs on a thread of its own. The command sees the event between driver calls, finishes the
+// call under way, leaves the device as it promises, closes it and ends the program; for Ctrl+C
+// the handler only has to say it is handled. When the console closes (or the user logs off),
+// Windows ends the process as soon as the handler returns, so it waits for the program to end
+// itself.
+BOOL WINAPI onConsoleControl(DWORD event) {
+  SetEvent(stopEvent);
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  Sleep(INFINITE);
+  return TRUE;
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Lines end with CR LF, as every Windows console program's do. On a console the text is shown as
+// typed: the driver's 8-bit text is in the ANSI code page, which a console would show in the OEM
+// one, so it is written as UTF-16. Redirected, the bytes are the driver's, so that a captured
+// description passed back as a DEVICE matches byte for byte. False when the line was not written
+// whole.
+bool writeLine(DWORD stream, const std::string& line) {
   HANDLE handle = GetStdHandle(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
   const std::string bytes = line + "\r\n";
+  const int size = static_cast<int>(bytes.size());
+  if (isConsole(handle)) {
+    std::wstring text(bytes.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), size);
+    DWORD written = 0;
+    return length > 0 &&
+           WriteConsoleW(handle, text.data(), static_cast<DWORD>(length), &written, nullptr) &&
+           written == static_cast<DWORD>(length);
+  }
   DWORD written = 0;
-  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return WriteFile(handle, bytes.data(), static_cast<DWORD>(size), &written, nullptr) &&
+         written == static_cast<DWORD>(size);
 }
 
 class ConsoleHost : public CliHost {
  public:
-  void out(const std::string& line) override { writeLine(STD_OUTPUT_HANDLE, line); }
+  void out(const std::string& line) override {
+    if (!writeLine(STD_OUTPUT_HANDLE, line)) m_outputFailed = true;
+  }
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
-  Driver* loadDriver(LibraryFault& fault) override {
+  bool outputFailed() const override { return m_outputFailed; }
+  Driver* loadDriver(LibraryNotice& notice) override {
     m_driver.emplace();
-    fault = m_driver->fault();
+    notice = m_driver->notice();
     return m_driver->loaded() ? &*m_driver : nullptr;
   }
   // As the dialog's sorted list orders its entries.
   int compareText(const char* a, const char* b) const override { return lstrcmpiA(a, b); }
   Clock& clock() override { return m_clock; }
+  bool stopRequested() const override {
+    return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
+  }
 
  private:
   std::optional<LibraryDriver> m_driver;
-  PerformanceClock m_clock;
+  PerformanceClock m_clock{stopEvent};
+  bool m_outputFailed = false;
 };
 
 }  // namespace
@@ -49,6 +90,8 @@ int main(int argc, char** argv) {
   // Before anything else: no library Windows loads by name later comes from the working folder
   // or PATH.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stopEvent) SetConsoleCtrlHandler(onConsoleControl, TRUE);
   ConsoleHost host;
   // Text is collected on the heap (the device list above all); running out of memory while
   // doing so ends the run with a message, not with the runtime's abort.

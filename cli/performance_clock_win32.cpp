@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "device/counter_time.h"
+
 namespace {
 
 // Older SDK headers lack it; Windows before 1803 refuses it, which is how the fallback is chosen.
@@ -55,9 +57,10 @@ std::int64_t ticks() {
 
 }  // namespace
 
-PerformanceClock::PerformanceClock()
+PerformanceClock::PerformanceClock(void* stop)
     : m_frequency(counterFrequency()),
       m_timer(CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS)),
+      m_stop(stop),
       m_highResolution(m_timer != nullptr) {
   if (!m_timer) m_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
@@ -67,33 +70,50 @@ PerformanceClock::~PerformanceClock() {
 }
 
 std::int64_t PerformanceClock::now() {
-  const std::int64_t t = ticks();
-  return t / m_frequency * 1000000 + t % m_frequency * 1000000 / m_frequency;
+  return counterMicroseconds(ticks(), m_frequency);
 }
 
-void PerformanceClock::sleepFor(std::int64_t microseconds) {
-  if (!m_timer) {
-    Sleep(static_cast<DWORD>(microseconds / 1000));
-    return;
-  }
+bool PerformanceClock::sleepFor(std::int64_t microseconds) {
+  HANDLE events[] = {m_timer, m_stop};
   LARGE_INTEGER due;
   due.QuadPart = -microseconds * 10;  // relative, in 100 ns units
-  if (SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) {
-    WaitForSingleObject(m_timer, INFINITE);
+  if (m_timer && SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) {
+    return WaitForMultipleObjects(m_stop ? 2 : 1, events, FALSE, INFINITE) == WAIT_OBJECT_0;
   }
+  // No timer: whole milliseconds, rounded up so that the wait is not cut short.
+  const auto milliseconds = static_cast<DWORD>((microseconds + 999) / 1000);
+  if (!m_stop) {
+    Sleep(milliseconds);
+    return true;
+  }
+  return WaitForSingleObject(m_stop, milliseconds) == WAIT_TIMEOUT;
 }
 
 void PerformanceClock::sleepUntil(std::int64_t deadline) {
+  // The timer may fire a little before the counter says the time has come: sleep the rest too.
+  for (std::int64_t left = deadline - now(); left > 0; left = deadline - now()) {
+    if (m_highResolution) {
+      if (!sleepFor(left)) return;
+    } else {
+      const TimerResolution raised;
+      if (!sleepFor(left)) return;
+    }
+  }
+}
+
+void PerformanceClock::waitPreciselyUntil(std::int64_t deadline) {
   const std::int64_t margin =
       m_highResolution ? HIGH_RESOLUTION_MARGIN_US : RAISED_RESOLUTION_MARGIN_US;
   const std::int64_t asleep = deadline - now() - margin;
   if (asleep > 0) {
+    bool slept = true;
     if (m_highResolution) {
-      sleepFor(asleep);
+      slept = sleepFor(asleep);
     } else {
       const TimerResolution raised;
-      sleepFor(asleep);
+      slept = sleepFor(asleep);
     }
+    if (!slept) return;
   }
   const std::int64_t end = deadline + GUARD_US;
   while (now() < end) YieldProcessor();

@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "cli/attached_devices.h"
 #include "cli/console_notices.h"
+#include "cli/device_lines.h"
 #include "cli/exit_status.h"
-#include "cli/remembered_levels.h"
-#include "device/pin_transactions.h"
+#include "device/open_device.h"
 
 namespace {
 
@@ -48,30 +47,66 @@ PinSettings onlyOutput(int pin, bool high) {
   return settings;
 }
 
-// Each pin alone driven High and read back, then Low and read back, one transaction each;
-// nothing once a call has failed.
-std::optional<Verdicts> judgeEachPin(DeviceAccess access, const ConsoleNotices& notices,
-                                     const DeviceKey& key) {
-  DeviceHandle device = nullptr;
+// One transaction after another on the device the key names; the first failure ends them. A
+// quiet one tells no failure: it only undoes, after a failure already told.
+class Transactions {
+ public:
+  enum class Failures { TOLD, QUIET };
+  Transactions(CommandContext& context, Failures failures)
+      : m_context(context),
+        m_failures(failures),
+        m_access{context.driver,
+                 failures == Failures::TOLD ? static_cast<NoticeSink&>(context.notices) : m_quiet} {}
+
+  bool write(const PinSettings& settings) {
+    return transaction([&](OpenDevice& device) { return device.write(settings); });
+  }
+  bool read(PinLevels& levels) {
+    return transaction([&](OpenDevice& device) { return device.read(levels); });
+  }
+  // Whether a write has reached the device, so that there is something to undo.
+  bool wrote() const { return m_wrote; }
+
+ private:
+  template <class Call>
+  bool transaction(Call call) {
+    DeviceHandle slot = nullptr;
+    const NamedDevice& name = m_context.command.device;
+    OpenDevice device(m_access, slot, name.key(), OpenDevice::AfterFailedOpen::DO_NOTHING);
+    if (!device.opened()) {
+      if (m_failures == Failures::TOLD) {
+        m_context.host.err(openFailureLine(name, *m_context.device, device.openStatus()));
+      }
+      return false;
+    }
+    m_wrote = true;
+    return call(device);
+  }
+
+  CommandContext& m_context;
+  Failures m_failures;
+  QuietNotices m_quiet;
+  DeviceAccess m_access;
+  bool m_wrote = false;
+};
+
+// Each pin alone driven High and read back, then Low and read back; nothing once a call has
+// failed or a stop was asked for.
+std::optional<Verdicts> judgeEachPin(Transactions& steps, const CliHost& host) {
   Verdicts verdicts{};
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     bool readBack[2] = {};
     for (int step = 0; step < 2; ++step) {
-      setBits(access, device, key, onlyOutput(n, step == 0));
-      if (notices.given()) return std::nullopt;
-      RememberedLevels levels;
-      readBits(access, device, key, levels);
-      if (notices.given()) return std::nullopt;
-      readBack[step] = levels.levels().high[n];
+      PinLevels levels;
+      if (host.stopRequested() || !steps.write(onlyOutput(n, step == 0)) ||
+          host.stopRequested() || !steps.read(levels)) {
+        return std::nullopt;
+      }
+      readBack[step] = levels.high[n];
     }
     verdicts[n] = verdictOf(readBack[0], readBack[1]);
   }
   return verdicts;
-}
-
-void makeEveryPinAnInput(DeviceAccess access, const DeviceKey& key) {
-  DeviceHandle device = nullptr;
-  setBits(access, device, key, PinSettings{});
 }
 
 // "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
@@ -86,21 +121,18 @@ std::string verdictLine(const Verdicts& verdicts) {
 
 }  // namespace
 
-int runCheck(const CliCommand& command, Driver& driver, CliHost& host) {
-  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
-  if (!key) return EXIT_DEVICE_FAILED;
-  ConsoleNotices notices(host);
-  const std::optional<Verdicts> verdicts = judgeEachPin({driver, notices}, notices, *key);
+int runCheck(CommandContext& context) {
+  CliHost& host = context.host;
+  Transactions steps(context, Transactions::Failures::TOLD);
+  const std::optional<Verdicts> verdicts = judgeEachPin(steps, host);
 
-  // Whatever happened, the pins are left as the dialog starts them; a failure already told is
-  // not told twice.
+  // Whatever happened once a write was made, the pins are left as the dialog starts them; a
+  // failure already told is not told twice.
   if (!verdicts) {
-    QuietNotices quiet;
-    makeEveryPinAnInput({driver, quiet}, *key);
+    if (steps.wrote()) Transactions(context, Transactions::Failures::QUIET).write(PinSettings{});
     return EXIT_DEVICE_FAILED;
   }
-  makeEveryPinAnInput({driver, notices}, *key);
-  if (notices.given()) return EXIT_DEVICE_FAILED;
+  if (!steps.write(PinSettings{})) return EXIT_DEVICE_FAILED;
 
   host.out(verdictLine(*verdicts));
   for (PinVerdict verdict : *verdicts) {

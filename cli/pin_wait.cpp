@@ -4,12 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/attached_devices.h"
 #include "cli/command_line.h"
-#include "cli/console_notices.h"
 #include "cli/exit_status.h"
 #include "cli/levels_line.h"
-#include "device/open_device.h"
 
 namespace {
 
@@ -27,16 +24,12 @@ std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
 
 }  // namespace
 
-int runWait(const CliCommand& command, Driver& driver, CliHost& host) {
-  const std::optional<DeviceKey> key = chooseNamedDevice(command.device, driver, host);
-  if (!key) return EXIT_DEVICE_FAILED;
-  ConsoleNotices notices(host);
-  DeviceHandle handle = nullptr;
-  OpenDevice device({driver, notices}, handle, *key);
-
+int runWait(CommandContext& context) {
+  const CliCommand& command = context.command;
+  CliHost& host = context.host;
   Clock& clock = host.clock();
   PinLevels levels;
-  if (!device.read(levels)) return EXIT_DEVICE_FAILED;
+  if (!context.open->read(levels)) return EXIT_DEVICE_FAILED;
   // Counted from the end of the first read, the latest the device can have taken it, so that
   // no one timing the reads at the device sees the wait give up early.
   const std::int64_t first = clock.now();
@@ -57,10 +50,12 @@ int runWait(const CliCommand& command, Driver& driver, CliHost& host) {
                " waiting for " + unmet);
       return EXIT_TIMED_OUT;
     }
-    // Reads keep to their times even when one is late; the last one is made at the limit.
+    // Reads keep to their times even when one is late; the last one is made at the limit. A
+    // poll needs no precision: it sleeps on the timer.
     readAt += every;
     if (timed) readAt = std::min(readAt, deadline);
     clock.sleepUntil(readAt);
-    if (!device.read(levels)) return EXIT_DEVICE_FAILED;
+    if (host.stopRequested()) return EXIT_INTERRUPTED;
+    if (!context.open->read(levels)) return EXIT_DEVICE_FAILED;
   }
 }

@@ -9,48 +9,17 @@
 #include "cli/exit_status.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_driver.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const NO_DEVICES = "No FT232R or FT245R devices found.";
-const char* const WRITE_FAILED = "Failed to write data to CBUS pins.";
-const char* const READ_FAILED = "Failed to read data from CBUS pins.";
+const char* const WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.";
+const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.";
 const char* const NOT_FOLLOWING =
-    "Some CBUS pins do not follow what is set: in the device's EEPROM they are not I/O pins, or "
-    "the circuit holds them.";
-
-// The console and the library as a test sees them: the lines written, and whether the driver
-// was asked for.
-class RecordingHost : public CliHost {
- public:
-  RecordingHost(FakeDriver* driver, FakeClock* clock) : m_driver(driver), m_clock(clock) {}
-  void out(const std::string& line) override { output.push_back(line); }
-  void err(const std::string& line) override { errors.push_back(line); }
-  Driver* loadDriver(LibraryFault& fault) override {
-    ++loads;
-    fault = libraryFault;
-    return m_driver;
-  }
-  // Case-insensitive byte order, standing in for the system's.
-  int compareText(const char* a, const char* b) const override {
-    for (;; ++a, ++b) {
-      const int x = std::tolower(static_cast<unsigned char>(*a));
-      const int y = std::tolower(static_cast<unsigned char>(*b));
-      if (x != y || !x) return x - y;
-    }
-  }
-  Clock& clock() override { return *m_clock; }
-
-  Strings output, errors;
-  int loads = 0;
-  LibraryFault libraryFault = LibraryFault::MISSING;
-
- private:
-  FakeDriver* m_driver;
-  FakeClock* m_clock;
-};
+    "quorrel-cli: Some CBUS pins do not follow what is set: in the device's EEPROM they are not "
+    "I/O pins, or the circuit holds them.";
 
 class QuorrelCli : public testing::Test {
  protected:
@@ -77,27 +46,6 @@ class QuorrelCli : public testing::Test {
   FakeClock clock;
   RecordingHost host{&driver, &clock};
 };
-
-TEST_F(QuorrelCli, ListsDrivableDevicesAsTheDialogSortsThem) {
-  driver.attach("beta");
-  driver.attach("Dual port A", 5);
-  driver.attach("Alpha");
-  driver.attach("Gamma");
-  driver.attach("Alpha");
-
-  EXPECT_EQ(run({"list"}), EXIT_DONE);
-  EXPECT_EQ(host.output, (Strings{"Alpha", "Alpha", "beta", "Gamma"}));
-  EXPECT_EQ(host.errors, Strings{});
-  EXPECT_EQ(driver.calls(), (Strings{"build-list", "copy-list count=5"}));
-}
-
-TEST_F(QuorrelCli, ListSaysSoOnStandardErrorWhenNothingCanBeDriven) {
-  driver.attach("Dual port A", 5);
-
-  EXPECT_EQ(run({"list"}), EXIT_DEVICE_FAILED);
-  EXPECT_EQ(host.output, Strings{});
-  EXPECT_EQ(host.errors, Strings{NO_DEVICES});
-}
 
 TEST_F(QuorrelCli, SetMakesOneWriteOfAllFourPinsQuietly) {
   driver.attach("Relay board");
@@ -149,9 +97,7 @@ TEST_F(QuorrelCli, AFailedTransactionGivesTheDialogsWordsAndNoResult) {
     Strings words;
     const char* notice;
   } cases[] = {
-      {"open fails", [](FakeDriver& d) { d.failOpen(); }, {"set", "B", "CBUS0=high"}, WRITE_FAILED},
       {"set fails", [](FakeDriver& d) { d.failSet(); }, {"set", "B"}, WRITE_FAILED},
-      {"read: open fails", [](FakeDriver& d) { d.failOpen(); }, {"read", "B"}, READ_FAILED},
       {"get fails", [](FakeDriver& d) { d.failGet(0xFF); }, {"read", "B"}, READ_FAILED},
   };
   for (const auto& c : cases) {
@@ -180,11 +126,7 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
        EXIT_USAGE,
        "",
        "quorrel-cli: 'CBUS7=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"},
-      {{"check", "B"},
-       EXIT_USAGE,
-       "",
-       "quorrel-cli: check drives every pin high and low in turn; add --drive-pins to confirm "
-       "that nothing connected to the pins can be harmed"},
+      {{"set", "B", "--help"}, EXIT_DONE, "usage:", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -192,7 +134,8 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
     EXPECT_EQ(host.output.empty() ? "" : host.output[0], c.firstOutput);
     EXPECT_EQ(host.errors.empty() ? "" : host.errors[0], c.firstError);
     if (c.status == EXIT_USAGE) {
-      EXPECT_EQ(host.errors.at(1), "usage:") << "then the usage";
+      EXPECT_EQ(host.errors, (Strings{c.firstError, "quorrel-cli: see quorrel-cli --help"}))
+          << "the reason and where to read more, not the whole help";
     }
     EXPECT_EQ(host.loads, 0);
   }
@@ -204,113 +147,10 @@ TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeInTheDialogsWords) {
     SCOPED_TRACE(words[0]);
     host = RecordingHost(nullptr, &clock);
     EXPECT_EQ(runQuorrelCli(words, host), EXIT_NO_LIBRARY);
-    EXPECT_EQ(host.errors, Strings{"The driver library FTD2XX.dll could not be loaded. Install the "
-                                   "device driver and start quorrel again."});
+    EXPECT_EQ(host.errors,
+              Strings{"quorrel-cli: The driver library FTD2XX.dll could not be loaded. Install the "
+                      "device driver and start quorrel again."});
     EXPECT_EQ(host.output, Strings{});
-  }
-}
-
-TEST_F(QuorrelCli, ListLongGivesEachDevicesSerialNumberLocationAndUse) {
-  driver.attach({"USB Serial", "A10K1234", 0x0213, false});
-  driver.attach({"Dual port A", "D1", 0x0301, false, 5});
-  driver.attach({"Bench board", "", 0x12345, true});
-  driver.attach({"USB Serial", "0123456789ABCDEF", 0x0, false});
-
-  EXPECT_EQ(run({"list", "--long"}), EXIT_DONE);
-  EXPECT_EQ(host.output, (Strings{
-                             "-\t0x12345\tin-use\tBench board",
-                             "A10K1234\t0x0213\tfree\tUSB Serial",
-                             "0123456789ABCDEF\t0x0000\tfree\tUSB Serial",
-                         }));
-  EXPECT_EQ(host.errors, Strings{});
-  EXPECT_EQ(driver.calls(), (Strings{"build-list", "copy-list count=4"}));
-
-  driver = FakeDriver();
-  EXPECT_EQ(run({"list", "--long"}), EXIT_DEVICE_FAILED);
-  EXPECT_EQ(host.errors, Strings{NO_DEVICES});
-}
-
-// --- choosing the one device a command names
-
-TEST_F(QuorrelCli, OpensOnlyTheOneDeviceTheNameMatchesAndRefusesNoneOrSeveral) {
-  const std::vector<FakeDevice> rig = {
-      {"USB Serial", "A10K1234", 0x0213},
-      {"USB Serial", "CLONE", 0x0214},
-      {"Relay board", "CLONE", 0x0301, true},
-      {"USB Serial", "0123456789ABCDEF", 0x0302},  // fills the field: no NUL
-      {"USB Serial", "OTHER-KIND", 0x0401, false, 5},
-  };
-  const struct {
-    const char* name;
-    Strings words;
-    Strings errors;
-    Strings opens;  // the open calls made
-  } cases[] = {
-      {"by description", {"read", "Relay board"}, {}, {"open Relay board flags=2"}},
-      {"by serial number", {"read", "--serial", "A10K1234"}, {}, {"open A10K1234 flags=1"}},
-      {"by an unterminated serial number",
-       {"read", "--serial", "0123456789ABCDEF"},
-       {},
-       {"open 0123456789ABCDEF flags=1"}},
-      {"by location", {"read", "--location", "0x0214"}, {}, {"open location=0x214 flags=4"}},
-      {"no such description",
-       {"read", "Lamp"},
-       {"quorrel-cli: no attached FT232R or FT245R device has the description \"Lamp\""},
-       {}},
-      {"descriptions match byte for byte",
-       {"read", "usb serial"},
-       {"quorrel-cli: no attached FT232R or FT245R device has the description \"usb serial\""},
-       {}},
-      {"no such serial number",
-       {"read", "--serial", "OTHER-KIND"},
-       {"quorrel-cli: no attached FT232R or FT245R device has the serial number \"OTHER-KIND\""},
-       {}},
-      {"no such location",
-       {"read", "--location", "0x0401"},
-       {"quorrel-cli: no attached FT232R or FT245R device has the location 0x0401"},
-       {}},
-      {"three share the description",
-       {"set", "USB Serial", "CBUS0=low"},
-       {"quorrel-cli: 3 attached devices have the description \"USB Serial\"; name one with "
-        "--serial or --location:",
-        "A10K1234\t0x0213\tfree\tUSB Serial", "CLONE\t0x0214\tfree\tUSB Serial",
-        "0123456789ABCDEF\t0x0302\tfree\tUSB Serial"},
-       {}},
-      {"two share the serial number",
-       {"check", "--serial", "CLONE", "--drive-pins"},
-       {"quorrel-cli: 2 attached devices have the serial number \"CLONE\"; name one with "
-        "--location:",
-        "CLONE\t0x0301\tin-use\tRelay board", "CLONE\t0x0214\tfree\tUSB Serial"},
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    driver = FakeDriver();
-    for (const FakeDevice& device : rig) driver.attach(device);
-
-    EXPECT_EQ(run(c.words), c.opens.empty() ? EXIT_DEVICE_FAILED : EXIT_DONE);
-
-    EXPECT_EQ(host.errors, c.errors);
-    Strings opens;
-    for (const std::string& call : driver.calls()) {
-      if (call.rfind("open", 0) == 0) opens.push_back(call);
-    }
-    EXPECT_EQ(opens, c.opens);
-    EXPECT_EQ(Strings(driver.calls().begin(), driver.calls().begin() + 2),
-              (Strings{"build-list", "copy-list count=5"}))
-        << "the devices are listed first";
-  }
-}
-
-TEST_F(QuorrelCli, AFailedListingIsTheListsNoticeAndOpensNothing) {
-  for (void (*fault)(FakeDriver&) :
-       {+[](FakeDriver& d) { d.failBuildList(); }, +[](FakeDriver& d) { d.failCopyList(); }}) {
-    driver = FakeDriver();
-    driver.attach("B");
-    fault(driver);
-    EXPECT_EQ(run({"set", "B", "CBUS0=low"}), EXIT_DEVICE_FAILED);
-    EXPECT_EQ(host.errors, Strings{NO_DEVICES});
-    EXPECT_EQ(callsStartingWith("open"), 0);
   }
 }
 
@@ -356,6 +196,8 @@ TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheLastR
   EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000 + 1500, 3000 + 1500}))
       << "each wait counts from the end of the write before it, so no write that takes time "
          "can shorten the gap between two writes";
+  EXPECT_EQ(clock.preciseWaits.size(), 2u) << "the gaps of a sequence are precise waits";
+  EXPECT_EQ(clock.sleeps.size(), 0u);
 }
 
 TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {
@@ -372,7 +214,7 @@ TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {
   EXPECT_EQ(host.errors, Strings{WRITE_FAILED});
   EXPECT_EQ(masksSet(), (Strings{"0x10", "0x11"}));
   EXPECT_EQ(driver.calls().back(), "close handle=1");
-  EXPECT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_EQ(clock.preciseWaits.size(), 1u);
 }
 
 // --- wait
@@ -452,6 +294,7 @@ TEST_F(QuorrelCli, WaitReadsUntilThePinsComeOrTheTimeoutPasses) {
     EXPECT_EQ(callsStartingWith("open"), 1);
     EXPECT_EQ(callsStartingWith("set-bit-mode"), 0) << "wait never writes";
     EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+    EXPECT_EQ(clock.preciseWaits.size(), 0u) << "a poll sleeps on the timer; it never spins";
   }
 }
 
@@ -531,10 +374,6 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
        READ_FAILED,
        {"0x11", "0x10", "0x22", "0x20", "0x00"}},
       {"the first set fails", [](FakeDriver& d) { d.failSet(); }, WRITE_FAILED, {"0x11", "0x00"}},
-      {"the device cannot be opened",
-       [](FakeDriver& d) { d.failOpen(); },
-       WRITE_FAILED,
-       {"0x11", "0x00"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -549,6 +388,104 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
     EXPECT_EQ(masksSet(), c.masks);
     EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
   }
+}
+
+// --- what every command shares
+
+TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed) {
+  for (const Strings& words : {Strings{"read", "B"}, Strings{"list"}, Strings{"check", "B"}}) {
+    SCOPED_TRACE(words[0]);
+    driver = FakeDriver();
+    driver.attach("B");
+    host = RecordingHost(&driver, &clock);
+    host.failOutput = true;
+
+    EXPECT_EQ(runQuorrelCli(words, host), EXIT_DEVICE_FAILED);
+
+    EXPECT_EQ(host.errors, Strings{"quorrel-cli: could not write to standard output"});
+    EXPECT_EQ(callsStartingWith("open"), callsStartingWith("close"));
+  }
+}
+
+TEST_F(QuorrelCli, AStopEndsEachCommandAfterTheCallUnderWayAndLeavesWhatItPromises) {
+  const struct {
+    const char* name;
+    Strings words;
+    const char* stopDuring;  // the call during which Ctrl+C comes
+    int stopAt;              // its number among those calls
+    Strings masks;
+    int reads;
+  } cases[] = {
+      {"check: every pin is made an input again",
+       {"check", "B", "--drive-pins"},
+       "set-bit-mode",
+       3,
+       {"0x11", "0x10", "0x22", "0x00"},
+       2},
+      {"a sequence: nothing more is written",
+       {"set", "B", "CBUS0=low", "1s", "CBUS0=high", "1s", "CBUS0=low"},
+       "set-bit-mode",
+       1,
+       {"0x10"},
+       0},
+      {"wait: nothing more is read", {"wait", "B", "CBUS2=high"}, "get-bit-mode", 1, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    driver.attach("B");
+    driver.setPinState(0x00);
+    driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind(c.stopDuring, 0) == 0 && callsStartingWith(c.stopDuring) == c.stopAt) {
+        host.stopped = true;
+      }
+    });
+
+    EXPECT_EQ(run(c.words), EXIT_INTERRUPTED);
+
+    EXPECT_EQ(masksSet(), c.masks);
+    EXPECT_EQ(callsStartingWith("get-bit-mode"), c.reads);
+    EXPECT_EQ(callsStartingWith("open"), callsStartingWith("close")) << "every open is closed";
+    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+  }
+}
+
+// --- check by the EEPROM
+
+TEST_F(QuorrelCli, TheEepromCheckReadsEveryWordInOrderOnOneOpenAndNeverDrivesAPin) {
+  driver.attach("B");
+
+  EXPECT_EQ(run({"check", "B"}), EXIT_DONE);
+
+  Strings expected{"build-list", "copy-list count=1", "open B flags=2"};
+  for (int word = 0; word < 64; ++word) {
+    expected.push_back("read-eeprom handle=1 word=" + std::to_string(word));
+  }
+  expected.emplace_back("close handle=1");
+  EXPECT_EQ(driver.calls(), expected);
+  EXPECT_EQ(host.output, Strings{"CBUS0=io CBUS1=io CBUS2=io CBUS3=io"});
+}
+
+TEST_F(QuorrelCli, TheEepromCheckEndsAtAFailedReadAndRefusesALibraryWithoutTheRead) {
+  driver.attach("B");
+  driver.failEepromReadAt(17);
+
+  EXPECT_EQ(run({"check", "B"}), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.output, Strings{});
+  EXPECT_EQ(host.errors,
+            Strings{"quorrel-cli: could not read the EEPROM: the driver failed to read word 17"});
+  EXPECT_EQ(callsStartingWith("read-eeprom"), 18);
+  EXPECT_EQ(driver.calls().back(), "close handle=1");
+
+  driver = FakeDriver();
+  driver.attach("B");
+  driver.lackEepromRead();
+  EXPECT_EQ(run({"check", "B"}), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(host.errors, Strings{"quorrel-cli: this FTD2XX.dll cannot read the EEPROM; check the "
+                                 "pins with --drive-pins instead"});
+  EXPECT_EQ(driver.calls(), Strings{}) << "nothing listed, nothing opened";
+  EXPECT_EQ(run({"read", "B"}), EXIT_DONE) << "every other command still works";
 }
 
 }  // namespace

@@ -2,50 +2,166 @@
 
 #include <algorithm>
 
+#include "cli/command_line.h"
 #include "cli/device_commands.h"
+#include "cli/eeprom_check.h"
 #include "cli/pin_check.h"
 #include "cli/pin_wait.h"
 
 namespace {
 
 using Takes = Subcommand::Takes;
-using Name = ArgumentOption::Name;
+using Shown = OptionRow::Shown;
 
-const Subcommand SUBCOMMANDS[] = {
-    {"list", Takes::LONG_FORM, "[--long]",
+constexpr unsigned LIST = 1 << 0;
+constexpr unsigned SET = 1 << 1;
+constexpr unsigned READ = 1 << 2;
+constexpr unsigned WAIT = 1 << 3;
+constexpr unsigned CHECK = 1 << 4;
+constexpr unsigned ALL = LIST | SET | READ | WAIT | CHECK;
+constexpr unsigned WITH_A_DEVICE = SET | READ | WAIT | CHECK;
+
+constexpr Action LIST_DEVICES{&runList, DeviceUse::NONE};
+constexpr Action SET_PINS{&runSet, DeviceUse::HELD_OPEN};
+constexpr Action READ_PINS{&runRead, DeviceUse::HELD_OPEN};
+constexpr Action WAIT_FOR_PINS{&runWait, DeviceUse::HELD_OPEN};
+constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
+                                  Action::Needs::EEPROM_READ};
+// Each step is a transaction of its own, the last write included, so the check opens for itself.
+constexpr Action CHECK_BY_DRIVING{&runCheck, DeviceUse::CHOSEN};
+
+const std::vector<Subcommand> SUBCOMMANDS = {
+    {"list", LIST, Takes::NOTHING, "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
      "serial number, location, and whether another program has it open",
-     &runList},
-    {"set", Takes::DEVICE | Takes::TIMED_WRITES,
+     &LIST_DEVICES},
+    {"set", SET, Takes::DEVICE | Takes::TIMED_WRITES,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
-     &runSet},
-    {"read", Takes::DEVICE, "DEVICE", "print the levels of the four pins", &runRead},
-    {"wait", Takes::DEVICE | Takes::LEVELS, "DEVICE CBUSn=high|low ... [--timeout DURATION]",
+     &SET_PINS},
+    {"read", READ, Takes::DEVICE, "DEVICE", "print the levels of the four pins", &READ_PINS},
+    {"wait", WAIT, Takes::DEVICE | Takes::LEVELS, "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every 10ms (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
-     &runWait},
-    {"check", Takes::DEVICE | Takes::CONFIRMATION, "DEVICE --drive-pins",
-     "drive each pin high and low in turn and say which pins follow", &runCheck},
+     &WAIT_FOR_PINS},
+    {"check", CHECK, Takes::DEVICE, "DEVICE",
+     "read each pin's function from the EEPROM, driving nothing, and say\n"
+     "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
+     "and low in turn instead and say which pins follow",
+     &CHECK_THE_EEPROM},
 };
 
-const CliOption OPTIONS[] = {
+const StandaloneWord STANDALONE_WORDS[] = {
     {"--help", CliCommand::Kind::HELP, "print this help"},
+    {"-h", CliCommand::Kind::HELP, nullptr},
+    {"/?", CliCommand::Kind::HELP, nullptr},
+    {"help", CliCommand::Kind::HELP, nullptr},
     {"--version", CliCommand::Kind::VERSION, "print the version"},
 };
 
-const ArgumentOption ARGUMENT_OPTIONS[] = {
-    {"--serial", Name::SERIAL, Takes::DEVICE, "SERIAL"},
-    {"--location", Name::LOCATION, Takes::DEVICE, "LOCATION"},
-    {"--timeout", Name::TIMEOUT, Takes::LEVELS, "DURATION"},
-    {"--every", Name::EVERY, Takes::LEVELS, "DURATION"},
-    {"--drive-pins", Name::DRIVE_PINS, Takes::CONFIRMATION, nullptr},
-    {"--long", Name::LONG, Takes::LONG_FORM, nullptr},
+constexpr const char* DEVICE_TWICE =
+    "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
+
+std::string quoted(const std::string& word) {
+  return "'" + word + "'";
+}
+
+std::string nameDevice(ParseState& state, NamedDevice device) {
+  if (state.deviceNamed) return DEVICE_TWICE;
+  state.command.device = std::move(device);
+  state.deviceNamed = true;
+  return "";
+}
+
+std::string setSerial(ParseState& state, const std::string& value) {
+  if (value.empty()) return state.deviceNamed ? DEVICE_TWICE : "the SERIAL number is empty";
+  return nameDevice(state, {OPEN_BY_SERIAL_NUMBER, value, 0});
+}
+
+std::string setLocation(ParseState& state, const std::string& value) {
+  const std::optional<std::uint32_t> location = parseLocation(value);
+  if (!location) {
+    return state.deviceNamed
+               ? DEVICE_TWICE
+               : quoted(value) + " is not a LOCATION; write a 32-bit number, decimal or 0x hex";
+  }
+  return nameDevice(state, {OPEN_BY_LOCATION, "", *location});
+}
+
+std::string setTimeout(ParseState& state, const std::string& value) {
+  state.command.timeoutMs = parseDuration(value);
+  return state.command.timeoutMs ? "" : notADuration(value);
+}
+
+std::string setEvery(ParseState& state, const std::string& value) {
+  const std::optional<std::uint32_t> every = parseDuration(value);
+  if (!every) return notADuration(value);
+  state.command.everyMs = *every;
+  return "";
+}
+
+std::string setLong(ParseState& state, const std::string&) {
+  state.command.longList = true;
+  return "";
+}
+
+std::string setDrivePins(ParseState& state, const std::string&) {
+  state.command.action = &CHECK_BY_DRIVING;
+  return "";
+}
+
+std::string setHelp(ParseState& state, const std::string&) {
+  state.help = true;
+  return "";
+}
+
+const std::vector<OptionRow> OPTION_ROWS = {
+    {"--serial", "SERIAL", "the device with this serial number", WITH_A_DEVICE, Shown::AS_DEVICE,
+     &setSerial},
+    {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)",
+     WITH_A_DEVICE, Shown::AS_DEVICE, &setLocation},
+    {"--long", nullptr, "add each one's serial number, location and use", LIST, Shown::IN_USAGE,
+     &setLong},
+    {"--timeout", "DURATION", "give up after this long, with status 4", WAIT, Shown::IN_USAGE,
+     &setTimeout},
+    {"--every", "DURATION", "read this often (10ms when not given)", WAIT, Shown::IN_USAGE,
+     &setEvery},
+    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", CHECK,
+     Shown::IN_USAGE, &setDrivePins},
+    {"--help", nullptr, "print this help instead of running SUBCOMMAND", ALL, Shown::AS_HELP,
+     &setHelp},
 };
 
-// What a summary line is indented by, below its invocation, to keep within 80 columns.
+constexpr std::size_t COLUMNS = 80;
+// What a summary line is indented by, below its invocation.
 constexpr const char* SUMMARY_INDENT = "      ";
+// What the rest of a usage line too long for one line is indented by.
+constexpr const char* CONTINUATION_INDENT = "        ";
+constexpr std::size_t OPTION_COLUMN = 23;
+
+// The last space within the columns that is not inside [ ]; npos when there is none.
+std::size_t breakAt(const std::string& line) {
+  std::size_t found = std::string::npos;
+  int depth = 0;
+  for (std::size_t i = line.find_first_not_of(' '); i < line.size() && i <= COLUMNS; ++i) {
+    depth += line[i] == '[' ? 1 : line[i] == ']' ? -1 : 0;
+    if (line[i] == ' ' && depth == 0) found = i;
+  }
+  return found;
+}
+
+// The line itself when it fits; else broken at its last spaces that fit, between words and
+// between bracketed groups.
+void addWrapped(std::vector<std::string>& lines, std::string line) {
+  while (line.size() > COLUMNS) {
+    const std::size_t space = breakAt(line);
+    if (space == std::string::npos) break;
+    lines.push_back(line.substr(0, space));
+    line = CONTINUATION_INDENT + line.substr(space + 1);
+  }
+  lines.push_back(line);
+}
 
 void addSummary(std::vector<std::string>& lines, const std::string& summary) {
   for (std::size_t at = 0; at < summary.size();) {
@@ -53,6 +169,60 @@ void addSummary(std::vector<std::string>& lines, const std::string& summary) {
     lines.push_back(SUMMARY_INDENT + summary.substr(at, end - at));
     at = end + 1;
   }
+}
+
+std::string optionWords(const OptionRow& row) {
+  return row.valueName ? std::string(row.name) + " " + row.valueName : row.name;
+}
+
+// "wait": the subcommands that take the option.
+std::string takers(const OptionRow& row) {
+  std::string names;
+  for (const Subcommand& subcommand : SUBCOMMANDS) {
+    if (!(row.takenBy & subcommand.id)) continue;
+    if (!names.empty()) names += ", ";
+    names += subcommand.name;
+  }
+  return names;
+}
+
+void addStandaloneWords(std::vector<std::string>& lines) {
+  for (const StandaloneWord& first : STANDALONE_WORDS) {
+    if (!first.summary) continue;
+    std::string invocation = std::string("  quorrel-cli ") + first.word;
+    std::string others;
+    for (const StandaloneWord& word : STANDALONE_WORDS) {
+      if (word.kind != first.kind || word.summary) continue;
+      others += others.empty() ? " (also " : ", ";
+      others += word.word;
+    }
+    lines.push_back(invocation + (others.empty() ? "" : others + ")"));
+    addSummary(lines, first.summary);
+  }
+}
+
+void addOptions(std::vector<std::string>& lines) {
+  lines.emplace_back("options:");
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (row.shown == Shown::AS_HELP) continue;
+    std::string line = "  " + optionWords(row);
+    line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
+    if (row.shown == Shown::IN_USAGE) line += takers(row) + ": ";
+    addWrapped(lines, line + row.help);
+  }
+}
+
+std::string deviceLegend() {
+  std::string legend = "DEVICE is a DESCRIPTION";
+  std::vector<const OptionRow*> ways;
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (row.shown == Shown::AS_DEVICE) ways.push_back(&row);
+  }
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    legend += i + 1 == ways.size() ? " or " : ", ";
+    legend += optionWords(*ways[i]);
+  }
+  return legend + ";";
 }
 
 }  // namespace
@@ -64,37 +234,59 @@ const Subcommand* findSubcommand(const std::string& name) {
   return nullptr;
 }
 
-const CliOption* findOption(const std::string& name) {
-  for (const CliOption& option : OPTIONS) {
-    if (name == option.name) return &option;
+const StandaloneWord* findStandaloneWord(const std::string& word) {
+  for (const StandaloneWord& standalone : STANDALONE_WORDS) {
+    if (word == standalone.word) return &standalone;
   }
   return nullptr;
 }
 
-const ArgumentOption* findArgumentOption(const std::string& word) {
-  for (const ArgumentOption& option : ARGUMENT_OPTIONS) {
-    if (word == option.word) return &option;
+const OptionRow* findOptionRow(const std::string& name) {
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (name == row.name) return &row;
   }
   return nullptr;
 }
 
-std::vector<std::string> usageLines() {
+const std::vector<Subcommand>& subcommandRows() {
+  return SUBCOMMANDS;
+}
+
+const std::vector<OptionRow>& optionRows() {
+  return OPTION_ROWS;
+}
+
+std::string usageOf(const Subcommand& subcommand) {
+  std::string usage = std::string("quorrel-cli ") + subcommand.name;
+  if (*subcommand.wordsShown) usage += std::string(" ") + subcommand.wordsShown;
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (row.shown == Shown::IN_USAGE && (row.takenBy & subcommand.id)) {
+      usage += " [" + optionWords(row) + "]";
+    }
+  }
+  return usage;
+}
+
+std::vector<std::string> helpLines() {
   std::vector<std::string> lines{"usage:"};
   for (const Subcommand& subcommand : SUBCOMMANDS) {
-    std::string invocation = std::string("  quorrel-cli ") + subcommand.name;
-    if (*subcommand.argumentsShown) invocation += std::string(" ") + subcommand.argumentsShown;
-    lines.push_back(invocation);
+    addWrapped(lines, "  " + usageOf(subcommand));
     addSummary(lines, subcommand.summary);
   }
-  for (const CliOption& option : OPTIONS) {
-    lines.push_back(std::string("  quorrel-cli ") + option.name);
-    addSummary(lines, option.summary);
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (row.shown != Shown::AS_HELP) continue;
+    lines.push_back(std::string("  quorrel-cli SUBCOMMAND ") + row.name);
+    addSummary(lines, row.help);
   }
-  lines.emplace_back("DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION (0x0213);");
+  addStandaloneWords(lines);
+  addOptions(lines);
+  lines.push_back(deviceLegend());
   lines.emplace_back("DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).");
   lines.emplace_back(
       "exit status: 0 done; 1 a device operation failed, no device or more than one");
-  lines.emplace_back("matched, or a check found pins that do not follow; 2 a usage error; 3 the");
-  lines.emplace_back("driver library could not be loaded; 4 a wait timed out");
+  lines.emplace_back("matched, a check found pins that are not I/O pins, or the result could not");
+  lines.emplace_back(
+      "be written; 2 a usage error; 3 the driver library could not be loaded; 4 a");
+  lines.emplace_back("wait timed out");
   return lines;
 }

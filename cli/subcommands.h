@@ -1,5 +1,7 @@
-// The console companion's subcommands and options as data: the parser, the dispatcher and the
-// help all read these tables, so what the help shows is exactly what is accepted.
+// The console companion's subcommands and options as data. The parser reads the rows to know
+// what a word means and what it sets, the dispatcher reads them to know what a command needs
+// before it runs (the device chosen, or chosen and held open), and the help is generated from
+// the same rows, so what the help shows is exactly what is accepted.
 #pragma once
 
 #include <string>
@@ -7,47 +9,98 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_host.h"
+#include "device/device_choice.h"
 #include "device/driver.h"
+#include "device/open_device.h"
+
+class ConsoleNotices;
+
+// What the dispatcher does for a command before its own work.
+enum class DeviceUse {
+  NONE,       // nothing: the command lists or needs no device
+  CHOSEN,     // the device the key names is chosen; the command makes its own transactions
+  HELD_OPEN,  // chosen and opened; closed by the dispatcher when the command is done
+};
+
+// What a command starts from.
+struct CommandContext {
+  const CliCommand& command;
+  Driver& driver;
+  CliHost& host;
+  ConsoleNotices& notices;
+  const ListedDevice* device = nullptr;  // CHOSEN, HELD_OPEN: the one the key names
+  OpenDevice* open = nullptr;            // HELD_OPEN
+};
+
+struct Action {
+  // What the driver library must offer besides the six operations every library has.
+  enum class Needs { SIX_OPERATIONS, EEPROM_READ };
+  // Gives the exit status.
+  int (*run)(CommandContext& context);
+  DeviceUse use;
+  Needs needs = Needs::SIX_OPERATIONS;
+};
 
 struct Subcommand {
-  // What may follow the name on the command line: a set of these.
+  // The plain words a subcommand takes after its name: a set of these.
   enum Takes : unsigned {
     NOTHING = 0,
-    DEVICE = 1 << 0,        // a DESCRIPTION, --serial or --location
+    DEVICE = 1 << 0,        // a DESCRIPTION (or --serial, --location)
     TIMED_WRITES = 1 << 1,  // groups of CBUSn=high|low|in with DURATIONs between them
-    LEVELS = 1 << 2,        // CBUSn=high|low to wait for, with --timeout and --every
-    CONFIRMATION = 1 << 3,  // --drive-pins
-    LONG_FORM = 1 << 4,     // --long
+    LEVELS = 1 << 2,        // CBUSn=high|low to wait for
   };
 
   const char* name;
+  unsigned id;    // one bit, for the option rows that name who takes them
   unsigned takes;
-  const char* argumentsShown;  // as the usage writes them
-  const char* summary;         // lines separated by '\n'
-  // Gives the exit status.
-  int (*run)(const CliCommand& command, Driver& driver, CliHost& host);
+  const char* wordsShown;  // the plain words as the usage writes them; options are added
+  const char* summary;     // lines separated by '\n'
+  const Action* action;
 };
 
-// An option that stands alone on the command line instead of a subcommand.
-struct CliOption {
-  const char* name;
-  CliCommand::Kind kind;
-  const char* summary;
-};
-
-// An option that follows a subcommand, taken by the subcommands that take `takenWith`.
-struct ArgumentOption {
-  enum class Name { SERIAL, LOCATION, TIMEOUT, EVERY, DRIVE_PINS, LONG };
+// A word that stands alone on the command line instead of a subcommand.
+struct StandaloneWord {
   const char* word;
-  Name name;
-  unsigned takenWith;
-  const char* valueName;  // null for an option without a value
+  CliCommand::Kind kind;
+  const char* summary;  // null for a word shown beside the first of its kind
+};
+
+// What the parser keeps while it reads a subcommand's words, for the option rows to set.
+struct ParseState {
+  CliCommand& command;
+  bool deviceNamed = false;
+  bool help = false;
+};
+
+// An option that follows a subcommand's name.
+struct OptionRow {
+  enum class Shown {
+    IN_USAGE,  // in the usage line of each subcommand that takes it
+    AS_DEVICE, // a way to name the DEVICE: in the legend of DEVICE
+    AS_HELP,   // asks for the help: "SUBCOMMAND --help"
+  };
+  const char* name;       // "--serial"; matched without regard to case
+  const char* valueName;  // "SERIAL"; null for an option without a value
+  const char* help;       // one line
+  unsigned takenBy;       // the ids of the subcommands that take it
+  Shown shown;
+  // Sets what the option says; gives the reason when its value cannot be used.
+  std::string (*set)(ParseState& state, const std::string& value);
 };
 
 // Null when nothing has that name; names are lower case.
 const Subcommand* findSubcommand(const std::string& name);
-const CliOption* findOption(const std::string& name);
-const ArgumentOption* findArgumentOption(const std::string& word);
+const StandaloneWord* findStandaloneWord(const std::string& word);
+const OptionRow* findOptionRow(const std::string& name);
 
-// The usage, one line each: every subcommand, then the options, the words and the statuses.
-std::vector<std::string> usageLines();
+// Every row, in the help's order, for the parser's tests.
+const std::vector<Subcommand>& subcommandRows();
+const std::vector<OptionRow>& optionRows();
+
+// "quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the
+// subcommand's words, then each option it takes that the usage shows.
+std::string usageOf(const Subcommand& subcommand);
+
+// The help, one line each, none longer than 80 columns: every subcommand with its summary, the
+// standalone words, the options, the words and the statuses.
+std::vector<std::string> helpLines();

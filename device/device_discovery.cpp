@@ -7,8 +7,8 @@
 
 namespace {
 
-bool isPinDevice(const DeviceInfoRecord& record) {
-  return record.typeCode == PIN_DEVICE_TYPE;
+bool anyDevice(const DeviceInfoRecord&) {
+  return true;
 }
 
 // The dialog's list takes only the descriptions.
@@ -23,9 +23,9 @@ class DescriptionsOnly : public DeviceRecordSink {
   DeviceListSink& m_list;
 };
 
-}  // namespace
-
-DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
+// The records `keep` takes, copied out of the driver's array before any is handed on.
+DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
+                          bool (*keep)(const DeviceInfoRecord&)) {
   bool complete = true;
   std::uint32_t counted = 0;
   if (driver.buildList(&counted) != DRIVER_OK) {
@@ -48,16 +48,26 @@ DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
   }
 
   std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < delivered; ++i) kept += isPinDevice(all[i]);
+  for (std::uint32_t i = 0; i < delivered; ++i) kept += keep(all[i]);
 
-  RecordArray pinDevices(kept);
-  if (!pinDevices.valid()) return {complete && kept == 0, 0};
+  RecordArray taken(kept);
+  if (!taken.valid()) return {complete && kept == 0, 0};
   std::uint32_t next = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) {
-    if (isPinDevice(all[i])) pinDevices[next++] = all[i];
+    if (keep(all[i])) taken[next++] = all[i];
   }
-  for (std::uint32_t i = 0; i < kept; ++i) records.add(pinDevices[i]);
+  for (std::uint32_t i = 0; i < kept; ++i) records.add(taken[i]);
   return {complete, kept};
+}
+
+}  // namespace
+
+DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
+  return listDevices(driver, records, isPinDevice);
+}
+
+DeviceListing listAllDevices(Driver& driver, DeviceRecordSink& records) {
+  return listDevices(driver, records, anyDevice);
 }
 
 void refreshDeviceList(Driver& driver, DeviceListSink& list, NoticeSink& notices) {

@@ -23,8 +23,17 @@ struct DeviceListing {
   std::uint32_t kept;
 };
 
+inline bool isPinDevice(const DeviceInfoRecord& record) {
+  return record.typeCode == PIN_DEVICE_TYPE;
+}
+
 // Gives every record of type 6 to `records`, whole, in the driver's order.
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records);
+
+// Gives every record the driver delivered, of whatever type, whole, in the driver's order: the
+// driver's open by description or serial number takes the first attached device with that text,
+// of any type, so only the whole list tells whether a key names one device.
+DeviceListing listAllDevices(Driver& driver, DeviceRecordSink& records);
 
 // Empties the list, then adds each kept device's description, or shows the notice when there
 // is none.

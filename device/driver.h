@@ -1,4 +1,5 @@
-// The six driver operations the program uses, named by their role. Discovery and the pin
+// The six driver operations the program uses, named by their role, and a seventh that only the
+// console companion's EEPROM check needs and a library may lack. Discovery and the pin
 // transactions are written against this interface; the real driver library and the test fakes
 // implement it. Every call blocks and comes from the user-interface thread.
 #pragma once
@@ -30,4 +31,19 @@ class Driver {
   virtual DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) = 0;
   virtual DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) = 0;
   virtual DriverStatus close(DeviceHandle handle) = 0;
+
+  // Whether the library has the EEPROM read; a driver without it fails every such read.
+  virtual bool canReadEeprom() const { return false; }
+  // Reads the EEPROM word at `offset` (0 to 63) of an open device into *word; on failure leaves
+  // *word as it was.
+  virtual DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                                      std::uint16_t* word) {
+    static_cast<void>(handle);
+    static_cast<void>(offset);
+    static_cast<void>(word);
+    return EEPROM_READ_MISSING;
+  }
+
+  // What readEepromWord answers in a driver without it.
+  static constexpr DriverStatus EEPROM_READ_MISSING = 0xFFFFFFFEu;
 };

@@ -19,6 +19,7 @@ enum Ordinal : WORD {
   SET_BIT_MODE = 31,
   GET_BIT_MODE = 32,
   CLOSE = 2,
+  READ_EEPROM_WORD = 35,  // optional
 };
 
 // A path as long as the program's own folder can be; a longer folder is not looked into here,
@@ -40,22 +41,27 @@ bool pathOf(HMODULE module, Path& path) {
   return true;
 }
 
-// What the file of that name in the program's folder is, when there is one; NONE when there
-// is none (the system folder's copy is then loaded) or it cannot be told.
-LibraryFault faultBesideTheProgram(const wchar_t* libraryName) {
+struct BesideTheProgram {
+  bool present = false;
+  LibraryFault fault = LibraryFault::NONE;
+};
+
+// Whether a file of that name is in the program's folder and what it is; none is there when it
+// cannot be told (the library is then loaded as it always was).
+BesideTheProgram fileBesideTheProgram(const wchar_t* libraryName) {
   Path path;
-  if (!pathOf(nullptr, path)) return LibraryFault::NONE;
+  if (!pathOf(nullptr, path)) return {};
   const std::size_t nameLength = wcslen(libraryName);
-  if (path.folderLength + nameLength >= PATH_SIZE) return LibraryFault::NONE;
+  if (path.folderLength + nameLength >= PATH_SIZE) return {};
   wmemcpy(path.text + path.folderLength, libraryName, nameLength + 1);
   HANDLE file = CreateFileW(path.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LibraryFault::NONE;
+  if (file == INVALID_HANDLE_VALUE) return {};
   static std::uint8_t head[LIBRARY_HEAD_SIZE];
   DWORD size = 0;
   const bool read = ReadFile(file, head, sizeof head, &size, nullptr);
   CloseHandle(file);
-  return read ? faultOfLibraryFile(head, size) : LibraryFault::NOT_A_LIBRARY;
+  return {true, read ? faultOfLibraryFile(head, size) : LibraryFault::NOT_A_LIBRARY};
 }
 
 // Whether the library was loaded from the program's own folder.
@@ -76,13 +82,18 @@ bool bind(HMODULE library, Ordinal ordinal, Function& function) {
 
 }  // namespace
 
-LibraryDriver::LibraryDriver(const wchar_t* libraryName)
-    : m_fault(faultBesideTheProgram(libraryName)) {
+LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
+  const BesideTheProgram beside = fileBesideTheProgram(libraryName);
+  m_fault = beside.fault;
   if (m_fault != LibraryFault::NONE) return;
-  m_fault = LibraryFault::MISSING;
   HMODULE library = LoadLibraryExW(
       libraryName, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!library) return;
+  if (!library) {
+    // A sound 32-bit library beside the program that Windows refuses is not a missing driver.
+    m_systemError = GetLastError();
+    m_fault = beside.present ? LibraryFault::UNLOADABLE_BESIDE : LibraryFault::MISSING;
+    return;
+  }
   m_library = library;
   const bool all[] = {
       bind(library, BUILD_LIST, m_buildList),
@@ -94,6 +105,7 @@ LibraryDriver::LibraryDriver(const wchar_t* libraryName)
   };
   m_loaded = true;
   for (bool found : all) m_loaded = m_loaded && found;
+  bind(library, READ_EEPROM_WORD, m_readEepromWord);
   m_fault = m_loaded                    ? LibraryFault::NONE
             : besideTheProgram(library) ? LibraryFault::INCOMPLETE_BESIDE
                                         : LibraryFault::INCOMPLETE_IN_SYSTEM;
@@ -133,4 +145,9 @@ DriverStatus LibraryDriver::getBitMode(DeviceHandle handle, std::uint8_t* state)
 
 DriverStatus LibraryDriver::close(DeviceHandle handle) {
   return m_loaded ? m_close(handle) : NOT_LOADED;
+}
+
+DriverStatus LibraryDriver::readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                                           std::uint16_t* word) {
+  return canReadEeprom() ? m_readEepromWord(handle, offset, word) : EEPROM_READ_MISSING;
 }

@@ -20,6 +20,8 @@ class LibraryDriver : public Driver {
   // True when the library and all six operations were found.
   bool loaded() const { return m_loaded; }
   LibraryFault fault() const { return m_fault; }
+  // The notice for the fault, with Windows' error where it has one.
+  LibraryNotice notice() const { return libraryNotice(m_fault, m_systemError); }
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;
@@ -27,6 +29,10 @@ class LibraryDriver : public Driver {
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
+  // The EEPROM read is bound beside the six, but a library may lack it and still be complete.
+  bool canReadEeprom() const override { return m_loaded && m_readEepromWord; }
+  DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                              std::uint16_t* word) override;
 
  private:
   using BuildList = DriverStatus(__stdcall*)(std::uint32_t* count);
@@ -38,14 +44,18 @@ class LibraryDriver : public Driver {
                                               std::uint8_t mode);
   using GetBitMode = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint8_t* state);
   using Close = DriverStatus(__stdcall*)(DeviceHandle handle);
+  using ReadEepromWord = DriverStatus(__stdcall*)(DeviceHandle handle, std::uint32_t offset,
+                                                  std::uint16_t* word);
 
   void* m_library = nullptr;
   bool m_loaded = false;
-  LibraryFault m_fault;
+  LibraryFault m_fault = LibraryFault::MISSING;
+  unsigned long m_systemError = 0;
   BuildList m_buildList = nullptr;
   CopyList m_copyList = nullptr;
   Open m_open = nullptr;
   SetBitMode m_setBitMode = nullptr;
   GetBitMode m_getBitMode = nullptr;
   Close m_close = nullptr;
+  ReadEepromWord m_readEepromWord = nullptr;
 };

@@ -92,13 +92,14 @@ TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
   EXPECT_NE(calls.find("open location=0x00000213 flags=4 status=0"), std::string::npos) << calls;
 }
 
-TEST(LibraryDriver, ReportsALibraryThatIsMissingOrLacksAnOperation) {
+TEST(LibraryDriver, ReportsALibraryThatIsMissingRefusesToLoadOrLacksAnOperation) {
   const struct {
     const wchar_t* name;
     LibraryFault fault;
   } cases[] = {
       {L"FTD2XX_absent.dll", LibraryFault::MISSING},
       {L"FTD2XX_lacking.dll", LibraryFault::INCOMPLETE_BESIDE},
+      {L"FTD2XX_refusing.dll", LibraryFault::UNLOADABLE_BESIDE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name);

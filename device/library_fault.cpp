@@ -1,5 +1,6 @@
 #include "device/library_fault.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "device/driver_missing_notice.h"
@@ -26,29 +27,37 @@ constexpr const char* NEEDS_32_BIT =
     "replace it with the 32-bit one from the driver package (on 64-bit Windows the installed "
     "32-bit copy is in the SysWOW64 folder).";
 
-// What each fault is, in the notice's first words; a wrong file beside the program is then told
-// what the right one is.
+constexpr const char* REPLACE_IT =
+    " Delete it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
+    "driver package.";
+
+// What each fault is, in the notice's first words, then what follows them: a wrong file beside
+// the program is told what the right one is; a file that would not load is given Windows' error.
 struct FaultWords {
+  enum class Then { NOTHING, NEEDS_32_BIT, REPLACE_IT, SYSTEM_ERROR_THEN_REPLACE_IT };
   const char* text;
   LibraryFault fault;
-  bool wrongFile;
+  Then then;
 };
+using Then = FaultWords::Then;
 
 const FaultWords FAULT_WORDS[] = {
-    {DRIVER_MISSING_NOTICE, LibraryFault::MISSING, false},
+    {DRIVER_MISSING_NOTICE, LibraryFault::MISSING, Then::NOTHING},
     {"The FTD2XX.dll in quorrel's folder is not a Windows library.", LibraryFault::NOT_A_LIBRARY,
-     true},
-    {"The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.", LibraryFault::X64, true},
-    {"The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.", LibraryFault::ARM64, true},
+     Then::NEEDS_32_BIT},
+    {"The FTD2XX.dll in quorrel's folder is a 64-bit x64 library.", LibraryFault::X64,
+     Then::NEEDS_32_BIT},
+    {"The FTD2XX.dll in quorrel's folder is a 64-bit ARM library.", LibraryFault::ARM64,
+     Then::NEEDS_32_BIT},
     {"The FTD2XX.dll in quorrel's folder is a library for an unknown machine type.",
-     LibraryFault::OTHER_MACHINE, true},
-    {"The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete it "
-     "to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the driver "
-     "package.",
-     LibraryFault::INCOMPLETE_BESIDE, false},
+     LibraryFault::OTHER_MACHINE, Then::NEEDS_32_BIT},
+    {"The FTD2XX.dll in quorrel's folder could not be loaded", LibraryFault::UNLOADABLE_BESIDE,
+     Then::SYSTEM_ERROR_THEN_REPLACE_IT},
+    {"The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library.",
+     LibraryFault::INCOMPLETE_BESIDE, Then::REPLACE_IT},
     {"The FTD2XX.dll in the Windows system folder is not a complete copy of the driver library. "
      "Install the device driver again and start quorrel again.",
-     LibraryFault::INCOMPLETE_IN_SYSTEM, false},
+     LibraryFault::INCOMPLETE_IN_SYSTEM, Then::NOTHING},
 };
 
 void append(LibraryNotice& notice, const char* text) {
@@ -79,12 +88,28 @@ LibraryFault faultOfLibraryFile(const std::uint8_t* bytes, std::size_t size) {
   return LibraryFault::OTHER_MACHINE;
 }
 
-LibraryNotice libraryNotice(LibraryFault fault) {
+LibraryNotice libraryNotice(LibraryFault fault, unsigned long systemError) {
   LibraryNotice notice{};
   for (const FaultWords& words : FAULT_WORDS) {
     if (words.fault != fault) continue;
     append(notice, words.text);
-    if (words.wrongFile) append(notice, NEEDS_32_BIT);
+    switch (words.then) {
+      case Then::NOTHING:
+        break;
+      case Then::NEEDS_32_BIT:
+        append(notice, NEEDS_32_BIT);
+        break;
+      case Then::SYSTEM_ERROR_THEN_REPLACE_IT: {
+        char error[40];
+        static_cast<void>(std::snprintf(error, sizeof error, " (Windows error %lu).", systemError));
+        append(notice, error);
+        append(notice, REPLACE_IT);
+        break;
+      }
+      case Then::REPLACE_IT:
+        append(notice, REPLACE_IT);
+        break;
+    }
   }
   return notice;
 }

@@ -15,6 +15,7 @@ enum class LibraryFault {
   X64,                   // beside the program, a DLL for 64-bit x64
   ARM64,                 // beside the program, a DLL for 64-bit ARM
   OTHER_MACHINE,         // beside the program, a DLL for another machine
+  UNLOADABLE_BESIDE,     // beside the program, a 32-bit DLL that Windows would not load
   INCOMPLETE_BESIDE,     // loaded from beside the program, but lacks an operation
   INCOMPLETE_IN_SYSTEM,  // loaded from the system folder, but lacks an operation
 };
@@ -29,5 +30,6 @@ struct LibraryNotice {
   char text[512];
 };
 
-// The words of the notice for a fault; empty for NONE.
-LibraryNotice libraryNotice(LibraryFault fault);
+// The words of the notice for a fault; empty for NONE. `systemError` is the error Windows gave
+// for a library it would not load.
+LibraryNotice libraryNotice(LibraryFault fault, unsigned long systemError = 0);

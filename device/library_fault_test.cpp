@@ -40,7 +40,7 @@ constexpr std::uint16_t DLL = 0x2102;  // DLL, 32-bit machine, executable
 constexpr std::uint16_t EXE = 0x0102;
 
 TEST(LibraryFault, TellsA32BitDllFromEveryOtherFile) {
-  const std::string text = "LIBRARY FTD2XX.dll\r\nEXPORTS\r\n  FT_Open @27\r\n";
+  const std::string text = "LIBRARY FTD2XX.dll\r\nEXPORTS\r\n  open_device @27\r\n";
   const struct {
     const char* name;
     Bytes head;
@@ -97,6 +97,10 @@ TEST(LibraryFault, SaysWhichFileIsWrongAndWhatTheRightOneIs) {
        "The FTD2XX.dll in quorrel's folder is a library for an unknown machine type." + needs32},
       {LibraryFault::NOT_A_LIBRARY,
        "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
+      {LibraryFault::UNLOADABLE_BESIDE,
+       "The FTD2XX.dll in quorrel's folder could not be loaded (Windows error 1114). Delete it "
+       "to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the driver "
+       "package."},
       {LibraryFault::INCOMPLETE_BESIDE,
        "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
        "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "
@@ -107,7 +111,7 @@ TEST(LibraryFault, SaysWhichFileIsWrongAndWhatTheRightOneIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(libraryNotice(c.fault).text, c.text);
+    EXPECT_EQ(libraryNotice(c.fault, 1114).text, c.text);
   }
 }
 

@@ -4,18 +4,24 @@
 
 #include "pins/bit_mode_byte.h"
 
-OpenDevice::OpenDevice(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key)
-    : m_access(access), m_slot(slot) {
-  if (key.namesDevice()) m_access.driver.open(key, &m_slot);
+OpenDevice::OpenDevice(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
+                       AfterFailedOpen afterFailure)
+    : m_access(access), m_slot(slot), m_afterFailure(afterFailure) {
+  if (key.namesDevice()) m_openStatus = m_access.driver.open(key, &m_slot);
 }
 
 OpenDevice::~OpenDevice() {
-  m_access.driver.close(m_slot);
+  if (callsDriver()) m_access.driver.close(m_slot);
   m_slot = nullptr;
 }
 
+bool OpenDevice::callsDriver() const {
+  return opened() || m_afterFailure == AfterFailedOpen::CALL_ANYWAY;
+}
+
 bool OpenDevice::write(const PinSettings& settings) {
-  if (m_access.driver.setBitMode(m_slot, encodePinMask(settings), CBUS_BITBANG_MODE) == DRIVER_OK) {
+  if (callsDriver() && m_access.driver.setBitMode(m_slot, encodePinMask(settings),
+                                                  CBUS_BITBANG_MODE) == DRIVER_OK) {
     return true;
   }
   m_access.notices.showNotice(WRITE_FAILED_NOTICE, ERROR_CAPTION);
@@ -24,11 +30,21 @@ bool OpenDevice::write(const PinSettings& settings) {
 
 bool OpenDevice::read(PinLevels& levels) {
   std::uint8_t state = 0;
-  const bool ok = m_access.driver.getBitMode(m_slot, &state) == DRIVER_OK;
+  const bool ok = callsDriver() && m_access.driver.getBitMode(m_slot, &state) == DRIVER_OK;
   if (!ok) {
     m_access.notices.showNotice(READ_FAILED_NOTICE, ERROR_CAPTION);
     state = 0;
   }
   levels = decodePinLevels(state);
   return ok;
+}
+
+std::size_t OpenDevice::readEeprom(EepromWords& words) {
+  for (std::size_t offset = 0; offset < EEPROM_WORD_COUNT; ++offset) {
+    if (!callsDriver() || m_access.driver.readEepromWord(m_slot, static_cast<std::uint32_t>(offset),
+                                                         &words[offset]) != DRIVER_OK) {
+      return offset;
+    }
+  }
+  return EEPROM_WORD_COUNT;
 }

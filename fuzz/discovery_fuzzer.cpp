@@ -2,14 +2,18 @@
 // record bytes with or without NULs. Discovery must never read or write outside its arrays, and
 // must end every refresh of the dialog's list with either entries or the no-devices notice,
 // never both. The console's listing reads every record's serial number, location and flags as
-// well: never past a text field, and never a device that was not written.
+// well, of every kind: never past a text field, never a device that was not written, and every
+// `list --long` line keeps its fields whatever bytes the texts hold. Choosing by a listed
+// device's description never names a device of another kind.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "cli/device_selection.h"
+#include "cli/device_lines.h"
+#include "device/device_choice.h"
 #include "device/device_discovery.h"
 
 namespace {
@@ -76,11 +80,16 @@ class CheckedRecords : public DeviceRecordSink {
     const ListedDevice device = listedDevice(record);
     if (device.description.size() > DESCRIPTION_FIELD_SIZE) std::abort();
     if (device.serialNumber.size() > SERIAL_NUMBER_FIELD_SIZE) std::abort();
-    if (record.typeCode != PIN_DEVICE_TYPE) std::abort();
-    if (longListLine(device).empty()) std::abort();
-    ++entries;
+    const std::string line = longListLine(device);
+    const auto fields = std::count(line.begin(), line.end(), '\t') + 1;
+    if (fields != (device.pinDevice() ? 4 : 5)) std::abort();
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; })) {
+      std::abort();
+    }
+    devices.push_back(device);
   }
-  std::uint32_t entries = 0;
+  std::vector<ListedDevice> devices;
 };
 
 void refreshTheDialogsList(FuzzedDriver& driver) {
@@ -94,8 +103,18 @@ void refreshTheDialogsList(FuzzedDriver& driver) {
 
 void listForTheConsole(FuzzedDriver& driver) {
   CheckedRecords records;
-  const DeviceListing listing = listPinDevices(driver, records);
-  if (listing.kept != records.entries || records.entries > driver.written()) std::abort();
+  const DeviceListing listing = listAllDevices(driver, records);
+  if (listing.kept != records.devices.size() || records.devices.size() > driver.written()) {
+    std::abort();
+  }
+  for (const ListedDevice& device : records.devices) {
+    const DeviceChoice choice =
+        chooseDevice(records.devices, DeviceKey::byDescription(device.description.c_str()));
+    if (choice.verdict == DeviceChoice::Verdict::ONE &&
+        !records.devices[choice.candidates.front()].pinDevice()) {
+      std::abort();
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/eeprom_image.h"
+
 namespace {
 constexpr DriverStatus INVALID_HANDLE = 1;
 constexpr DriverStatus DEVICE_NOT_FOUND = 2;
@@ -30,6 +32,34 @@ bool matches(const SimulatedDevice& device, const std::string& text, const Devic
   }
   return false;
 }
+EepromWords eepromOf(const SimulatedDevice& device) {
+  EepromWords words{};
+  switch (device.eeprom) {
+    case SimulatedDevice::Eeprom::BLANK:
+      words.fill(0xFFFF);
+      break;
+    case SimulatedDevice::Eeprom::BAD_CHECKSUM:
+      words = eepromImage(device.cbusFunctions);
+      words[EEPROM_WORD_COUNT - 1] ^= 0x0100;
+      break;
+    case SimulatedDevice::Eeprom::VALID:
+      words = eepromImage(device.cbusFunctions);
+      break;
+  }
+  return words;
+}
+
+// The pins, bits 0-3, that do not follow the mask: those the scenario says, and those the
+// EEPROM does not make I/O pins (a chip whose EEPROM is blank or unsound makes none).
+unsigned pinsNotIo(const SimulatedDevice& device) {
+  if (device.eeprom != SimulatedDevice::Eeprom::VALID) return 0x0F;
+  unsigned pins = device.notIoPins;
+  for (int n = 0; n < 4; ++n) {
+    if (device.cbusFunctions[n] != CBUS_IO_FUNCTION) pins |= 1u << n;
+  }
+  return pins;
+}
+
 }  // namespace
 
 void DeviceBench::attach(const Scenario& scenario) {
@@ -131,7 +161,7 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
                      m_now() - *pins.firstOpen >= model.inputsChangeAfter;
   const unsigned inputs = later ? model.inputLevelsLater : model.inputLevels;
   // Only I/O pins that are outputs follow the mask; every other pin reads the scenario's level.
-  const unsigned driven = pins.outputs & ~model.notIoPins;
+  const unsigned driven = pins.outputs & ~pinsNotIo(model);
   const unsigned levels = (pins.highs & driven) | (inputs & ~driven);
   // Bits 4-7 carry the directions, which a reader must ignore.
   *state = static_cast<std::uint8_t>((pins.outputs << 4) | (levels & 0x0F));
@@ -140,4 +170,14 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
 
 DriverStatus DeviceBench::close(DeviceHandle handle) {
   return m_open.erase(reinterpret_cast<std::uintptr_t>(handle)) ? DRIVER_OK : INVALID_HANDLE;
+}
+
+DriverStatus DeviceBench::readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                                         std::uint16_t* word) {
+  const Attached* device = deviceFor(handle);
+  if (!device) return INVALID_HANDLE;
+  if (!word || offset >= EEPROM_WORD_COUNT) return INVALID_PARAMETER;
+  if (device->device.failEepromRead) return IO_ERROR;
+  *word = eepromOf(device->device)[offset];
+  return DRIVER_OK;
 }

@@ -27,6 +27,9 @@ class DeviceBench : public Driver {
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
+  bool canReadEeprom() const override { return true; }
+  DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                              std::uint16_t* word) override;
 
  private:
   struct Pins {

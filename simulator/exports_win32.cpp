@@ -1,4 +1,4 @@
-// The six exports of the simulator library, by ordinal only (see ftd2xx.def). Each call
+// The exports of the simulator library, by ordinal only (see ftd2xx.def). Each call
 // forwards to the one DeviceBench of the process and, when QUORREL_SIM_LOG names a file,
 // appends one line saying what was asked and answered, and when the call began on the
 // performance counter. build-list and open re-read the scenario named by QUORREL_SIM_SCENARIO,
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "device/counter_time.h"
 #include "simulator/device_bench.h"
 
 namespace {
@@ -20,17 +21,16 @@ unsigned long number(std::uint32_t value) {
   return value;
 }
 
-// Microseconds on the performance counter, the clock every Windows program times with.
+// Microseconds on the performance counter, converted as quorrel-cli converts them.
 std::int64_t now() {
   static const std::int64_t frequency = [] {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
-    return f.QuadPart;
+    return f.QuadPart > 0 ? f.QuadPart : 1;
   }();
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
-  const std::int64_t ticks = counter.QuadPart;
-  return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+  return counterMicroseconds(counter.QuadPart, frequency);
 }
 
 DeviceBench& bench() {
@@ -153,6 +153,15 @@ DriverStatus __stdcall simClose(DeviceHandle handle) {
   const std::int64_t began = now();
   const DriverStatus status = bench().close(handle);
   log(began, "close handle=%p status=%lu", handle, number(status));
+  return status;
+}
+
+DriverStatus __stdcall simReadEepromWord(DeviceHandle handle, std::uint32_t offset,
+                                         std::uint16_t* word) {
+  const std::int64_t began = now();
+  const DriverStatus status = bench().readEepromWord(handle, offset, word);
+  log(began, "read-eeprom handle=%p word=%lu status=%lu value=0x%04X", handle, number(offset),
+      number(status), status == DRIVER_OK ? *word : 0u);
   return status;
 }
 

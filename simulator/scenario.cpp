@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "device/eeprom_image.h"
+
 namespace {
 
 bool parseNumber(const std::string& word, unsigned long long& value) {
@@ -34,6 +36,26 @@ bool parseLaterInputs(const std::string& word, SimulatedDevice& device) {
   return parseLevels(word.substr(colon + 1), device.inputLevelsLater);
 }
 
+// cbus=txled,rxled,io,pwren: four function names or codes (0 to 15), CBUS0 first.
+bool parseCbusFunctions(const std::string& value, SimulatedDevice& device) {
+  std::istringstream names(value);
+  std::string name;
+  for (std::uint8_t& function : device.cbusFunctions) {
+    if (!std::getline(names, name, ',')) return false;
+    unsigned long long code = 0;
+    bool known = parseNumber(name, code) && code <= 0x0F;
+    for (std::uint8_t c = 0; !known && c <= 0x0F; ++c) {
+      if (name == cbusFunctionName(c)) {
+        code = c;
+        known = true;
+      }
+    }
+    if (!known) return false;
+    function = static_cast<std::uint8_t>(code);
+  }
+  return !std::getline(names, name);
+}
+
 bool startsWith(const std::string& word, const char* prefix, std::string& rest) {
   const std::size_t length = std::char_traits<char>::length(prefix);
   if (word.compare(0, length, prefix) != 0) return false;
@@ -50,6 +72,7 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
       {"fail-open", &SimulatedDevice::failOpen}, {"fail-set", &SimulatedDevice::failSet},
       {"fail-get", &SimulatedDevice::failGet},   {"unterminated", &SimulatedDevice::unterminated},
       {"in-use", &SimulatedDevice::inUse},
+      {"fail-eeprom-read", &SimulatedDevice::failEepromRead},
   };
   for (const auto& flag : flags) {
     if (word == flag.word) return device.*flag.flag = true;
@@ -62,6 +85,15 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
   if (startsWith(word, "fail-get-after=", value)) {
     if (!parseNumber(value, number) || number > 0xFFFF) return false;
     device.getsBeforeFailing = static_cast<int>(number);
+    return true;
+  }
+  if (startsWith(word, "cbus=", value)) return parseCbusFunctions(value, device);
+  if (word == "eeprom=blank") {
+    device.eeprom = SimulatedDevice::Eeprom::BLANK;
+    return true;
+  }
+  if (word == "eeprom=bad-checksum") {
+    device.eeprom = SimulatedDevice::Eeprom::BAD_CHECKSUM;
     return true;
   }
   if (startsWith(word, "serial=", value)) {

@@ -1,6 +1,7 @@
 // The devices and faults a simulator run offers, read from a small text file (see README.md).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct SimulatedDevice {
   // inputLevelsLater instead; negative: never.
   std::int64_t inputsChangeAfter = -1;
   std::uint8_t inputLevelsLater = 0x0F;
+  // The EEPROM: each CBUS pin's function code (10 is I/O), or a blank image (every word 0xFFFF),
+  // or a valid one whose checksum word is wrong. A pin that the EEPROM does not make an I/O pin
+  // ignores the mask, as a pin in notIoPins does; a blank or unsound EEPROM makes none I/O.
+  enum class Eeprom { VALID, BLANK, BAD_CHECKSUM };
+  Eeprom eeprom = Eeprom::VALID;
+  std::array<std::uint8_t, 4> cbusFunctions{10, 10, 10, 10};
+  bool failEepromRead = false;
 };
 
 struct Scenario {

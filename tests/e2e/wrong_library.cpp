@@ -47,12 +47,16 @@ WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
     case Kind::TEXT_FILE:
       std::ofstream(library, std::ios::binary) << "This is not a library.\r\n";
       break;
-    case Kind::LACKING_AN_OPERATION:
-      if (!CopyFileA((ownFolder() + R"(\..\simulator\FTD2XX_lacking.dll)").c_str(), library.c_str(),
+    case Kind::REFUSING_TO_LOAD:
+    case Kind::LACKING_AN_OPERATION: {
+      const std::string copied = kind == Kind::REFUSING_TO_LOAD ? "FTD2XX_refusing.dll"
+                                                                 : "FTD2XX_lacking.dll";
+      if (!CopyFileA((ownFolder() + "\\..\\simulator\\" + copied).c_str(), library.c_str(),
                      FALSE)) {
         return;
       }
       break;
+    }
   }
   m_ready = GetFileAttributesA(library.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -72,6 +76,10 @@ std::vector<WrongLibraryCase> wrongLibraryCases() {
        "The FTD2XX.dll in quorrel's folder is a 64-bit x64 library." + needs32},
       {"a text file", WrongLibraryFolder::Kind::TEXT_FILE,
        "The FTD2XX.dll in quorrel's folder is not a Windows library." + needs32},
+      {"a library Windows refuses to load", WrongLibraryFolder::Kind::REFUSING_TO_LOAD,
+       "The FTD2XX.dll in quorrel's folder could not be loaded (Windows error 1114). Delete it to "
+       "use the installed driver, or replace it with the 32-bit FTD2XX.dll from the driver "
+       "package."},
       {"a library lacking an operation", WrongLibraryFolder::Kind::LACKING_AN_OPERATION,
        "The FTD2XX.dll in quorrel's folder is not a complete copy of the driver library. Delete "
        "it to use the installed driver, or replace it with the 32-bit FTD2XX.dll from the "

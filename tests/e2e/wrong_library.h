@@ -1,6 +1,6 @@
 // A program copied into a folder of its own with a wrong FTD2XX.dll beside it: the header of a
-// 64-bit library (no more is needed to judge it), a text file, or the simulator lacking one of
-// its operations. The folder is removed with everything in it when this object goes.
+// 64-bit library (no more is needed to judge it), a text file, a 32-bit library that Windows
+// refuses to load, or the simulator lacking one of its operations. The folder is removed with everything in it when this object goes.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 class WrongLibraryFolder {
  public:
-  enum class Kind { X64_LIBRARY, TEXT_FILE, LACKING_AN_OPERATION };
+  enum class Kind { X64_LIBRARY, TEXT_FILE, REFUSING_TO_LOAD, LACKING_AN_OPERATION };
 
   WrongLibraryFolder(const std::string& program, Kind kind);
   ~WrongLibraryFolder();

@@ -110,6 +110,17 @@ DriverStatus FakeDriver::close(DeviceHandle handle) {
   return DRIVER_OK;
 }
 
+DriverStatus FakeDriver::readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                                        std::uint16_t* word) {
+  record("read-eeprom " + handleName(handle) + " word=" + std::to_string(offset));
+  if (!m_hasEepromRead) return EEPROM_READ_MISSING;
+  if (!isOpen(handle) || offset >= EEPROM_WORD_COUNT || (m_failEepromAt && offset >= *m_failEepromAt)) {
+    return FAILED;
+  }
+  *word = m_eeprom[offset];
+  return DRIVER_OK;
+}
+
 bool FakeDriver::isOpen(DeviceHandle handle) const {
   return std::find(m_open.begin(), m_open.end(), reinterpret_cast<std::uintptr_t>(handle)) !=
          m_open.end();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/driver.h"
+#include "device/eeprom_image.h"
 
 // A device as the fake lists it. A serial number of 16 characters or more fills its field with no
 // NUL.
@@ -47,6 +48,12 @@ class FakeDriver : public Driver {
     m_readBack = std::move(pins);
   }
 
+  // The EEPROM every device reads (a valid one with all four pins I/O unless told otherwise);
+  // reads fail from word `offset` on; a library without the read.
+  void setEeprom(const EepromWords& words) { m_eeprom = words; }
+  void failEepromReadAt(std::uint32_t offset) { m_failEepromAt = offset; }
+  void lackEepromRead() { m_hasEepromRead = false; }
+
   // Runs as each call comes in, after it is logged: a test's clock can note or pass time there.
   void onEveryCall(std::function<void(const std::string& call)> hook) {
     m_onCall = std::move(hook);
@@ -61,6 +68,9 @@ class FakeDriver : public Driver {
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override;
   DriverStatus close(DeviceHandle handle) override;
+  bool canReadEeprom() const override { return m_hasEepromRead; }
+  DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t offset,
+                              std::uint16_t* word) override;
 
  private:
   struct Device {
@@ -89,4 +99,8 @@ class FakeDriver : public Driver {
   bool m_failOpen = false;
   bool m_failSet = false;
   bool m_failGet = false;
+  EepromWords m_eeprom = eepromImage({CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION,
+                                      CBUS_IO_FUNCTION});
+  std::optional<std::uint32_t> m_failEepromAt;
+  bool m_hasEepromRead = true;
 };

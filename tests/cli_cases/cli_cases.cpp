@@ -1,0 +1,337 @@
+#include "tests/cli_cases/cli_cases.h"
+
+#include "cli/subcommands.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
+const std::string LISTING_FAILED = "quorrel-cli: the driver could not list the devices\n";
+const std::string WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.\n";
+const std::string READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\n";
+const std::string NOT_FOLLOWING =
+    "quorrel-cli: Some CBUS pins do not follow what is set: in the device's EEPROM they are not "
+    "I/O pins, or the circuit holds them.\n";
+const std::string HOW_TO_SET =
+    "with the device maker's EEPROM tool, then unplug the board and plug it back in (the chip "
+    "reads its EEPROM only when it starts)\n";
+
+Strings concat(std::initializer_list<Strings> parts) {
+  Strings all;
+  for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// What a command that names a device does first: list the attached devices.
+Strings listed() {
+  return {"build-list", "copy-list"};
+}
+
+// The calls of one transaction: open, the call, close.
+Strings transaction(const std::string& device, const std::string& call) {
+  return {"open " + device, call, "close"};
+}
+
+Strings eepromRead(const std::string& device) {
+  Strings calls{"open " + device};
+  calls.insert(calls.end(), 64, "read-eeprom");
+  calls.emplace_back("close");
+  return concat({listed(), calls});
+}
+
+// A check that drives the pins: for each pin a write driving it alone High and a read, then Low
+// and a read, then the last write making every pin an input.
+Strings drivingCheck(const std::string& device) {
+  Strings calls = listed();
+  for (const char* mask : {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"}) {
+    calls = concat({calls, transaction(device, std::string("set ") + mask), transaction(device, "get")});
+  }
+  return concat({calls, transaction(device, "set 0x00")});
+}
+
+std::string usageError(const std::string& reason) {
+  return "quorrel-cli: " + reason + "\nquorrel-cli: see quorrel-cli --help\n";
+}
+
+// A type-5 device listed before a type-6 one with the same description and serial number: the
+// driver's open by either text would take the type-5 one.
+Strings twins() {
+  return {"device 5 \"Twin\" serial=SHARED01 location=0x0101",
+          "device 6 \"Twin\" serial=SHARED01 location=0x0102 inputs=0x3"};
+}
+
+const std::string TWIN_CANDIDATES =
+    "quorrel-cli:   SHARED01\t0x0101\tfree\tTwin\tother-kind\n"
+    "quorrel-cli:   SHARED01\t0x0102\tfree\tTwin\n";
+
+}  // namespace
+
+std::string helpText() {
+  std::string text;
+  for (const std::string& line : helpLines()) text += line + "\n";
+  return text;
+}
+
+std::vector<CliCase> sharedCliCases() {
+  const Strings relay{"device 6 \"Relay board\""};
+  return {
+      // list
+      {"list: sorted without regard to case, duplicates kept, other kinds left out",
+       {"device 6 \"beta\"", "device 5 \"Dual port A\"", "device 6 \"Alpha\"", "device 6 \"Gamma\"",
+        "device 6 \"Alpha\""},
+       {"list"},
+       "Alpha\nAlpha\nbeta\nGamma\n",
+       "",
+       0,
+       listed()},
+      {"list: none of the kind", {"device 5 \"Dual port A\""}, {"list"}, "", NO_DEVICES, 1, listed()},
+      {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
+      {"list: the listing fails",
+       {"device 6 \"B\"", "fail-copy-list"},
+       {"list"},
+       "",
+       LISTING_FAILED,
+       1,
+       {"build-list", "copy-list failed"}},
+      {"list --long: four fields, control bytes as '?', other kinds left out",
+       {"device 6 \"USB Serial\" serial=A10K1234 location=0x0213",
+        "device 6 \"Bench\tboard\" location=0x12345 in-use", "device 5 \"Dual port A\" serial=D1",
+        "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214"},
+       {"list", "--long"},
+       "-\t0x12345\tin-use\tBench?board\nA10K1234\t0x0213\tfree\tUSB Serial\n"
+       "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\n",
+       "",
+       0,
+       listed()},
+      // set and read
+      {"set: two pins named",
+       relay,
+       {"set", "Relay board", "CBUS1=high", "cbus3=LOW"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("Relay board", "set 0xA2")})},
+      {"set: none named, all inputs",
+       relay,
+       {"set", "Relay board"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("Relay board", "set 0x00")})},
+      {"set: a description beyond ASCII",
+       {"device 6 \"Caf\xE9 board\""},
+       {"set", "Caf\xE9 board", "CBUS0=low"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("Caf\xE9 board", "set 0x10")})},
+      {"set: the open fails, and nothing follows it",
+       {"device 6 \"Relay board\" fail-open"},
+       {"set", "Relay board", "CBUS0=high"},
+       "",
+       "quorrel-cli: could not open the device with the description \"Relay board\": the driver "
+       "answered status 3\n",
+       1,
+       concat({listed(), {"open Relay board failed"}})},
+      {"read: the open of a board in use fails",
+       {"device 6 \"B\" serial=B1 in-use fail-open"},
+       {"read", "--serial", "B1"},
+       "",
+       "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
+       "another program\n",
+       1,
+       concat({listed(), {"open serial B1 failed"}})},
+      {"set: the write fails",
+       {"device 6 \"Relay board\" fail-set"},
+       {"set", "Relay board"},
+       "",
+       WRITE_FAILED,
+       1,
+       concat({listed(), transaction("Relay board", "set 0x00 failed")})},
+      {"read: the levels",
+       {"device 6 \"B\" inputs=0x5"},
+       {"read", "B"},
+       "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\n",
+       "",
+       0,
+       concat({listed(), transaction("B", "get")})},
+      {"read: the read fails",
+       {"device 6 \"B\" fail-get"},
+       {"read", "B"},
+       "",
+       READ_FAILED,
+       1,
+       concat({listed(), transaction("B", "get failed")})},
+      // choosing the one device
+      {"a twin of another kind by description: refused, no open",
+       twins(),
+       {"set", "Twin", "CBUS0=low"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"Twin\"; name one with "
+       "--location:\n" +
+           TWIN_CANDIDATES,
+       1,
+       listed()},
+      {"a twin of another kind by serial number: refused, no open",
+       twins(),
+       {"read", "--serial", "SHARED01"},
+       "",
+       "quorrel-cli: 2 attached devices have the serial number \"SHARED01\"; name one with "
+       "--location:\n" +
+           TWIN_CANDIDATES,
+       1,
+       listed()},
+      {"the board beside its twin, by location",
+       twins(),
+       {"read", "--location", "0x0102"},
+       "CBUS0=high CBUS1=high CBUS2=low CBUS3=low\n",
+       "",
+       0,
+       concat({listed(), transaction("location 0x00000102", "get")})},
+      {"only a device of another kind has the description",
+       {"device 5 \"Dual port A\"", "device 6 \"B\""},
+       {"read", "Dual port A"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"\n",
+       1,
+       listed()},
+      {"three boards share the description",
+       {"device 6 \"USB Serial\" serial=A1 location=0x0213",
+        "device 6 \"USB Serial\" serial=A2 location=0x0214",
+        "device 6 \"USB Serial\" serial=A3 location=0x0215"},
+       {"read", "USB Serial"},
+       "",
+       "quorrel-cli: 3 attached devices have the description \"USB Serial\"; name one with "
+       "--serial or --location:\n"
+       "quorrel-cli:   A1\t0x0213\tfree\tUSB Serial\nquorrel-cli:   A2\t0x0214\tfree\tUSB Serial\n"
+       "quorrel-cli:   A3\t0x0215\tfree\tUSB Serial\n",
+       1,
+       listed()},
+      {"two boards share the description and the serial number",
+       {"device 6 \"USB Serial\" serial=CLONE location=0x0213",
+        "device 6 \"USB Serial\" serial=CLONE location=0x0214 in-use"},
+       {"read", "USB Serial"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"USB Serial\"; name one with "
+       "--location:\n"
+       "quorrel-cli:   CLONE\t0x0213\tfree\tUSB Serial\n"
+       "quorrel-cli:   CLONE\t0x0214\tin-use\tUSB Serial\n",
+       1,
+       listed()},
+      {"nothing attached",
+       {},
+       {"read", "--serial", "A10K1234"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"\n",
+       1,
+       {"build-list"}},
+      {"the listing fails",
+       {"device 6 \"B\"", "fail-build-list"},
+       {"read", "B"},
+       "",
+       LISTING_FAILED,
+       1,
+       {"build-list failed"}},
+      // check by driving the pins
+      {"check --drive-pins: every pin follows",
+       {"device 6 \"B\""},
+       {"check", "B", "--drive-pins"},
+       "CBUS0=ok CBUS1=ok CBUS2=ok CBUS3=ok\n",
+       "",
+       0,
+       drivingCheck("B")},
+      {"check --drive-pins: CBUS1 is no I/O pin and reads Low",
+       {"device 6 \"B\" not-io=0x2 inputs=0xD"},
+       {"check", "--drive-pins", "B"},
+       "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok\n",
+       NOT_FOLLOWING,
+       1,
+       drivingCheck("B")},
+      {"check --drive-pins: the first open fails, nothing to undo",
+       {"device 6 \"B\" fail-open"},
+       {"check", "B", "--drive-pins"},
+       "",
+       "quorrel-cli: could not open the device with the description \"B\": the driver answered "
+       "status 3\n",
+       1,
+       concat({listed(), {"open B failed"}})},
+      // check by the EEPROM
+      {"check: all four pins are I/O pins",
+       {"device 6 \"B\""},
+       {"check", "B"},
+       "CBUS0=io CBUS1=io CBUS2=io CBUS3=io\n",
+       "",
+       0,
+       eepromRead("B")},
+      {"check: three pins have other functions",
+       {"device 6 \"B\" cbus=txled,rxled,io,pwren"},
+       {"check", "B"},
+       "CBUS0=txled CBUS1=rxled CBUS2=io CBUS3=pwren\n",
+       "quorrel-cli: CBUS0, CBUS1 and CBUS3 are not I/O pins in the EEPROM; set them to I/O " +
+           HOW_TO_SET,
+       1,
+       eepromRead("B")},
+      {"check --drive-pins agrees with the EEPROM about CBUS1",
+       {"device 6 \"B\" cbus=io,txled,io,io"},
+       {"check", "B", "--drive-pins"},
+       "CBUS0=ok CBUS1=stuck-high CBUS2=ok CBUS3=ok\n",
+       NOT_FOLLOWING,
+       1,
+       drivingCheck("B")},
+      {"check: the EEPROM says the same of CBUS1",
+       {"device 6 \"B\" cbus=io,txled,io,io"},
+       {"check", "B"},
+       "CBUS0=io CBUS1=txled CBUS2=io CBUS3=io\n",
+       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " + HOW_TO_SET,
+       1,
+       eepromRead("B")},
+      {"check: a blank EEPROM",
+       {"device 6 \"B\" eeprom=blank"},
+       {"check", "B"},
+       "",
+       "quorrel-cli: the EEPROM is blank: the chip runs on its built-in defaults, in which no "
+       "CBUS pin is an I/O pin; program the EEPROM, with CBUS0 to CBUS3 set to I/O, " +
+           HOW_TO_SET,
+       1,
+       eepromRead("B")},
+      {"check: a checksum that does not hold",
+       {"device 6 \"B\" eeprom=bad-checksum"},
+       {"check", "B"},
+       "",
+       "quorrel-cli: the EEPROM's checksum is wrong: its contents cannot be trusted; program it "
+       "again, with CBUS0 to CBUS3 set to I/O, " +
+           HOW_TO_SET,
+       1,
+       eepromRead("B")},
+      {"check: the EEPROM cannot be read",
+       {"device 6 \"B\" fail-eeprom-read"},
+       {"check", "B"},
+       "",
+       "quorrel-cli: could not read the EEPROM: the driver failed to read word 0\n",
+       1,
+       concat({listed(), {"open B", "read-eeprom failed", "close"}})},
+      // the help and usage errors
+      {"help: /?", {}, {"/?"}, helpText(), "", 0, {}},
+      {"help: -h", {}, {"-h"}, helpText(), "", 0, {}},
+      {"help: help", {}, {"help"}, helpText(), "", 0, {}},
+      {"help: set --help", {}, {"set", "--help"}, helpText(), "", 0, {}},
+      {"usage: a sequence that starts with a DURATION",
+       relay,
+       {"set", "Relay board", "100ms", "CBUS0=low"},
+       "",
+       usageError("the wait '100ms' comes before any pin setting; a sequence starts with pin "
+                  "settings"),
+       2,
+       {}},
+      {"usage: an unknown command", relay, {"blink"}, "", usageError("unknown command 'blink'"), 2, {}},
+      {"usage: no command", {}, {}, "", usageError("no command given"), 2, {}},
+      {"usage: a pin that is none",
+       relay,
+       {"set", "Relay board", "CBUS4=high"},
+       "",
+       usageError("'CBUS4=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"),
+       2,
+       {}},
+  };
+}

@@ -1,0 +1,24 @@
+// The console companion's cases that hold alike in-process and as a program: each is a bench of
+// simulated devices (scenario lines), the arguments, and everything that must come out (standard
+// output and standard error, lines ending in "\n") and reach the driver (the calls in short, as
+// ShortCallLog writes them). The native tests run them against the device bench, the Windows
+// end-to-end tests against the real quorrel-cli.exe beside the simulator library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> bench;  // scenario lines
+  std::vector<std::string> words;
+  std::string output;
+  std::string errors;
+  int status;
+  std::vector<std::string> calls;
+};
+
+std::vector<CliCase> sharedCliCases();
+
+// The help as quorrel-cli prints it, each line ending in "\n".
+std::string helpText();

@@ -1,0 +1,42 @@
+// The shared console cases, in-process: quorrel-cli's whole run against the simulator's device
+// bench, through the call log the end-to-end tests read from the simulator library.
+#include <gtest/gtest.h>
+
+#include "cli/quorrel_cli.h"
+#include "simulator/device_bench.h"
+#include "simulator/scenario.h"
+#include "tests/cli_cases/cli_cases.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/short_call_log.h"
+
+namespace {
+
+std::string lines(const std::vector<std::string>& written) {
+  std::string text;
+  for (const std::string& line : written) text += line + "\n";
+  return text;
+}
+
+TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
+  for (const CliCase& c : sharedCliCases()) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    DeviceBench bench([&] { return clock.now(); });
+    std::string scenario;
+    for (const std::string& line : c.bench) scenario += line + "\n";
+    const Scenario parsed = parseScenario(scenario);
+    ASSERT_EQ(parsed.error, "");
+    bench.attach(parsed);
+    ShortCallLog driver(bench);
+    RecordingHost host(&driver, &clock);
+
+    EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
+
+    EXPECT_EQ(lines(host.output), c.output);
+    EXPECT_EQ(lines(host.errors), c.errors);
+    EXPECT_EQ(driver.calls(), c.calls);
+  }
+}
+
+}  // namespace
