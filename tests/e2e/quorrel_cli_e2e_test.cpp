@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli_cases/cli_cases.h"
 #include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
 #include "tests/e2e/wrong_library.h"
@@ -16,15 +17,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const NO_DEVICES = "No FT232R or FT245R devices found.\r\n";
-const char* const WRITE_FAILED = "Failed to write data to CBUS pins.\r\n";
-const char* const READ_FAILED = "Failed to read data from CBUS pins.\r\n";
-const char* const NOT_FOLLOWING =
-    "Some CBUS pins do not follow what is set: in the device's EEPROM they are not I/O pins, or "
-    "the circuit holds them.\r\n";
+const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\r\n";
 const char* const DRIVER_MISSING =
-    "The driver library FTD2XX.dll could not be loaded. Install the device driver and start "
-    "quorrel again.\r\n";
+    "quorrel-cli: The driver library FTD2XX.dll could not be loaded. Install the device driver "
+    "and start quorrel again.\r\n";
 
 // One argument as the C runtime splits a command line: quoted, with quotes and the backslashes
 // before them escaped.
@@ -85,15 +81,17 @@ struct Case {
   Strings calls;  // in short
 };
 
-// The calls of one transaction: open, the bit-mode call, close.
-Strings transaction(const std::string& description, const std::string& call) {
-  return {"open " + description, call, "close"};
-}
-
 Strings concat(std::initializer_list<Strings> parts) {
   Strings all;
   for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+// Lines as a Windows console program ends them.
+std::string withCrLf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
 }
 
 // What a command that names a device does first: list the attached devices.
@@ -108,19 +106,6 @@ std::vector<long long> startTimes(const Strings& lines, const std::string& opera
     if (startsWith(line, operation)) times.push_back(std::stoll(field(line, "t")));
   }
   return times;
-}
-
-// The calls of a check: the listing, then for each pin a write driving it alone High and a
-// read, then Low and a read; the steps given, the step that failed, then the last write making
-// every pin an input.
-Strings checkCalls(const std::string& device, int steps, const Strings& failedStep = {}) {
-  const char* masks[] = {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"};
-  Strings calls = listed();
-  for (int step = 0; step < steps; ++step) {
-    calls = concat({calls, transaction(device, std::string("set ") + masks[step]),
-                    transaction(device, "get")});
-  }
-  return concat({calls, failedStep, transaction(device, "set 0x00")});
 }
 
 class QuorrelCliRun : public testing::Test {
@@ -141,8 +126,10 @@ class QuorrelCliRun : public testing::Test {
       DeleteFileA(file.c_str());
   }
 
+  // Standard output goes to a file of the test's own, or to `outputPath` when given.
   Outcome run(const Strings& bench, const Strings& words,
-              const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe") {
+              const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
+              const std::string& outputPath = "") {
     {
       std::ofstream scenario(m_scenario, std::ios::binary);
       for (const std::string& line : bench) scenario << line << "\n";
@@ -154,8 +141,9 @@ class QuorrelCliRun : public testing::Test {
     std::string commandLine = quoteArgument(program);
     for (const std::string& word : words) commandLine += " " + quoteArgument(word);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileA(m_output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                CREATE_ALWAYS, 0, nullptr);
+    HANDLE output = CreateFileA(outputPath.empty() ? m_output.c_str() : outputPath.c_str(),
+                                GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                outputPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
     HANDLE errors = CreateFileA(m_errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                 CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOA startup{};
@@ -178,7 +166,7 @@ class QuorrelCliRun : public testing::Test {
     GetExitCodeProcess(process.hProcess, &outcome.status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    outcome.output = readFile(m_output);
+    outcome.output = outputPath.empty() ? readFile(m_output) : "";
     outcome.errors = readFile(m_errors);
     outcome.calls = stampedLogLines(readFile(m_log));
     return outcome;
@@ -196,218 +184,9 @@ class QuorrelCliRun : public testing::Test {
     EXPECT_EQ(handleFaults(outcome.calls), Strings{}) << "the driver got:" << join(outcome.calls);
   }
 
-  std::string usage() { return run({}, {"--help"}).output; }
-
  private:
   std::string m_scenario, m_log, m_output, m_errors;
 };
-
-TEST_F(QuorrelCliRun, ListsTheDrivableDevicesAsTheDialogSortsThem) {
-  const Case cases[] = {
-      {"sorted without regard to case, duplicates kept, other kinds left out",
-       {"device 6 \"beta\"", "device 5 \"Dual port A\"", "device 6 \"Alpha\"", "device 6 \"Gamma\"",
-        "device 6 \"Alpha\""},
-       {"list"},
-       "Alpha\r\nAlpha\r\nbeta\r\nGamma\r\n",
-       "",
-       0,
-       {"build-list", "copy-list"}},
-      {"none of the kind",
-       {"device 5 \"Dual port A\""},
-       {"list"},
-       "",
-       NO_DEVICES,
-       1,
-       {"build-list", "copy-list"}},
-      {"nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
-  };
-  for (const Case& c : cases) expectOutcome(c);
-}
-
-TEST_F(QuorrelCliRun, ListLongTellsIdenticalBoardsApart) {
-  const Case cases[] = {
-      {"serial number, location, use and description, in list's order",
-       {"device 6 \"USB Serial\" serial=A10K1234 location=0x0213",
-        "device 6 \"Bench\" location=0x12345 in-use", "device 5 \"Dual port A\" serial=D1",
-        "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214"},
-       {"list", "--long"},
-       "-\t0x12345\tin-use\tBench\r\nA10K1234\t0x0213\tfree\tUSB Serial\r\n"
-       "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\r\n",
-       "",
-       0,
-       listed()},
-      {"nothing attached", {}, {"list", "--long"}, "", NO_DEVICES, 1, {"build-list"}},
-  };
-  for (const Case& c : cases) expectOutcome(c);
-}
-
-TEST_F(QuorrelCliRun, SetWritesAllFourPinsInOneTransaction) {
-  const Strings relay{"device 6 \"Relay board\""};
-  const Case cases[] = {
-      {"two pins named",
-       relay,
-       {"set", "Relay board", "CBUS1=high", "cbus3=LOW"},
-       "",
-       "",
-       0,
-       concat({listed(), transaction("Relay board", "set 0xA2")})},
-      {"none named: all inputs",
-       relay,
-       {"set", "Relay board"},
-       "",
-       "",
-       0,
-       concat({listed(), transaction("Relay board", "set 0x00")})},
-      {"all driven High",
-       relay,
-       {"set", "Relay board", "CBUS0=high", "CBUS1=high", "CBUS2=high", "CBUS3=high"},
-       "",
-       "",
-       0,
-       concat({listed(), transaction("Relay board", "set 0xFF")})},
-      {"a description beyond ASCII",
-       {"device 6 \"Caf\xE9 board\""},
-       {"set", "Caf\xE9 board", "CBUS0=low"},
-       "",
-       "",
-       0,
-       concat({listed(), transaction("Caf\xE9 board", "set 0x10")})},
-      {"the open fails",
-       {"device 6 \"Relay board\" fail-open"},
-       {"set", "Relay board", "CBUS0=high"},
-       "",
-       WRITE_FAILED,
-       1,
-       concat({listed(), {"open Relay board failed", "set 0x11 failed", "close failed"}})},
-      {"the set fails",
-       {"device 6 \"Relay board\" fail-set"},
-       {"set", "Relay board"},
-       "",
-       WRITE_FAILED,
-       1,
-       concat({listed(), transaction("Relay board", "set 0x00 failed")})},
-  };
-  for (const Case& c : cases) expectOutcome(c);
-}
-
-TEST_F(QuorrelCliRun, ReadPrintsTheLevelsOnlyWhenTheDeviceReportedThem) {
-  const Case cases[] = {
-      {"inputs read 0x5",
-       {"device 6 \"B\" inputs=0x5"},
-       {"read", "B"},
-       "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n",
-       "",
-       0,
-       concat({listed(), transaction("B", "get")})},
-      {"inputs read 0xA",
-       {"device 6 \"B\" inputs=0xA"},
-       {"read", "B"},
-       "CBUS0=low CBUS1=high CBUS2=low CBUS3=high\r\n",
-       "",
-       0,
-       concat({listed(), transaction("B", "get")})},
-      {"the get fails",
-       {"device 6 \"B\" fail-get"},
-       {"read", "B"},
-       "",
-       READ_FAILED,
-       1,
-       concat({listed(), transaction("B", "get failed")})},
-  };
-  for (const Case& c : cases) expectOutcome(c);
-}
-
-// Two boards alike in all but serial number and port, a third sharing a clone's serial number.
-Strings rig() {
-  return {
-      "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 inputs=0x1",
-      "device 6 \"USB Serial\" serial=CLONE location=0x0214 inputs=0x2",
-      "device 6 \"Relay board\" serial=CLONE location=0x0301 in-use inputs=0x4",
-  };
-}
-
-TEST_F(QuorrelCliRun, DrivesOnlyTheOneBoardItsNameMatches) {
-  const Case cases[] = {
-      {"set by serial number",
-       rig(),
-       {"set", "--serial", "A10K1234", "CBUS0=low"},
-       "",
-       "",
-       0,
-       concat({listed(), transaction("serial A10K1234", "set 0x10")})},
-      {"read by location",
-       rig(),
-       {"read", "--location", "0x0214"},
-       "CBUS0=low CBUS1=high CBUS2=low CBUS3=low\r\n",
-       "",
-       0,
-       concat({listed(), transaction("location 0x00000214", "get")})},
-      {"read by location in decimal",
-       rig(),
-       {"read", "--location", "769"},
-       "CBUS0=low CBUS1=low CBUS2=high CBUS3=low\r\n",
-       "",
-       0,
-       concat({listed(), transaction("location 0x00000301", "get")})},
-      {"check by location",
-       {"device 6 \"B\" location=0x0213", "device 6 \"B\" location=0x0214 not-io=0x2 inputs=0xD"},
-       {"check", "--location", "0x0214", "--drive-pins"},
-       "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok\r\n",
-       NOT_FOLLOWING,
-       1,
-       {}},
-      {"no such description",
-       rig(),
-       {"set", "Lamp", "CBUS0=low"},
-       "",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"Lamp\"\r\n",
-       1,
-       listed()},
-      {"no such location",
-       rig(),
-       {"read", "--location", "0x0215"},
-       "",
-       "quorrel-cli: no attached FT232R or FT245R device has the location 0x0215\r\n",
-       1,
-       listed()},
-      {"nothing attached",
-       {},
-       {"read", "--serial", "A10K1234"},
-       "",
-       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"\r\n",
-       1,
-       {"build-list"}},
-      {"two share the description",
-       rig(),
-       {"set", "USB Serial", "CBUS0=low"},
-       "",
-       "quorrel-cli: 2 attached devices have the description \"USB Serial\"; name one with "
-       "--serial or --location:\r\n"
-       "A10K1234\t0x0213\tfree\tUSB Serial\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
-       1,
-       listed()},
-      {"two share the serial number",
-       rig(),
-       {"check", "--serial", "CLONE", "--drive-pins"},
-       "",
-       "quorrel-cli: 2 attached devices have the serial number \"CLONE\"; name one with "
-       "--location:\r\n"
-       "CLONE\t0x0301\tin-use\tRelay board\r\nCLONE\t0x0214\tfree\tUSB Serial\r\n",
-       1,
-       listed()},
-      {"the listing fails",
-       {"device 6 \"B\"", "fail-copy-list"},
-       {"read", "B"},
-       "",
-       NO_DEVICES,
-       1,
-       {"build-list", "copy-list failed"}},
-  };
-  for (Case c : cases) {
-    if (c.calls.empty()) c.calls = checkCalls("location 0x00000214", 8);
-    expectOutcome(c);
-  }
-}
 
 TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
   const struct {
@@ -473,61 +252,48 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
                  "",
                  READ_FAILED,
                  1,
-                 concat({listed(), transaction("DUT", "get failed")})});
+                 concat({listed(), {"open DUT", "get failed", "close"}})});
 }
 
-TEST_F(QuorrelCliRun, AUsageErrorSaysWhatIsWrongThenTheUsageAndCallsNothing) {
-  const std::string theUsage = usage();
-  ASSERT_TRUE(startsWith(theUsage, "usage:\r\n")) << theUsage;
-  const Strings bench{"device 6 \"B\""};
-  const struct {
-    Strings words;
-    const char* reason;
-  } cases[] = {
-      {{}, "no command given"},
-      {{"blink"}, "unknown command 'blink'"},
-      {{"--verbose"}, "unknown option '--verbose'"},
-      {{"read"}, "read needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION"},
-      {{"set", ""}, "the DESCRIPTION is empty"},
-      {{"set", "B", "CBUS4=high"}, "'CBUS4=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"},
-      {{"set", "B", "CBUS1=on"}, "'CBUS1=on': the state must be high, low or in"},
-      {{"set", "B", "CBUS1=high", "CBUS1=low"}, "CBUS1 is named twice"},
-      {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"},
-       "'5min' is not a DURATION; write a whole number of ms or s, from 1ms to 3600s"},
-      {{"set", "B", "CBUS0=low", "100ms"},
-       "nothing follows the wait '100ms'; a DURATION stands between two groups of pin settings"},
-      {{"read", "B", "--serial", "A1"},
-       "the device is named twice; name it once, by its DESCRIPTION, --serial or --location"},
-      {{"wait", "B", "CBUS2=in"}, "'CBUS2=in': wait waits for high or low"},
-      {{"read", "B", "extra"}, "unexpected argument 'extra'"},
-      {{"check", "B"},
-       "check drives every pin high and low in turn; add --drive-pins to confirm that nothing "
-       "connected to the pins can be harmed"},
-  };
-  for (const auto& c : cases) {
-    expectOutcome({c.reason,
-                   bench,
-                   c.words,
-                   "",
-                   "quorrel-cli: " + std::string(c.reason) + "\r\n" + theUsage,
-                   2,
-                   {}});
-  }
-}
-
-TEST_F(QuorrelCliRun, HelpAndVersion) {
-  const Outcome help = run({}, {"--help"});
-  EXPECT_EQ(help.status, 0u);
-  EXPECT_EQ(help.errors, "");
-  for (const char* line :
-       {"\r\n  quorrel-cli list [--long]\r\n",
-        "\r\n  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]\r\n",
-        "\r\n  quorrel-cli read DEVICE\r\n",
-        "\r\n  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]\r\n",
-        "\r\n  quorrel-cli check DEVICE --drive-pins\r\n", "\r\n  quorrel-cli --version\r\n"}) {
-    EXPECT_NE(help.output.find(line), std::string::npos) << line << " is not in:\n" << help.output;
+TEST_F(QuorrelCliRun, TheSharedCasesHoldForTheRealProgram) {
+  for (const CliCase& c : sharedCliCases()) {
+    expectOutcome({c.name, c.bench, c.words, withCrLf(c.output), withCrLf(c.errors),
+                   static_cast<DWORD>(c.status), c.calls});
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
+}
+
+TEST_F(QuorrelCliRun, AResultWrittenToAFullDeviceIsAFailureAndTheDeviceIsStillClosed) {
+  const std::string full = "Z:\\dev\\full";
+  HANDLE probe = CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+  if (probe == INVALID_HANDLE_VALUE) {
+    GTEST_SKIP() << "no full device here: it is Wine's view of /dev/full";
+  }
+  const Outcome outcome = run({"device 6 \"B\""}, {"read", "B"}, ownFolder() + "\\app\\quorrel-cli.exe", full);
+  EXPECT_EQ(outcome.status, 1u);
+  EXPECT_EQ(outcome.errors, "quorrel-cli: could not write to standard output\r\n");
+  Strings calls;
+  for (const std::string& line : outcome.calls) calls.push_back(inShort(line));
+  EXPECT_EQ(calls, concat({listed(), {"open B", "get", "close"}}));
+}
+
+TEST_F(QuorrelCliRun, ALibraryWithoutTheEepromReadRefusesOnlyTheEepromCheck) {
+  const WrongLibraryFolder folder(ownFolder() + "\\..\\quorrel-cli.exe",
+                                  WrongLibraryFolder::Kind::NO_EEPROM_READ);
+  ASSERT_TRUE(folder.ready());
+  const Outcome check = run({"device 6 \"B\""}, {"check", "B"}, folder.program());
+  EXPECT_EQ(check.status, 1u);
+  EXPECT_EQ(check.output, "");
+  EXPECT_EQ(check.errors,
+            "quorrel-cli: this FTD2XX.dll cannot read the EEPROM; check the pins with --drive-pins "
+            "instead\r\n");
+  EXPECT_EQ(check.calls, Strings{}) << "nothing listed, nothing opened";
+
+  const Outcome read = run({"device 6 \"B\" inputs=0x5"}, {"read", "B"}, folder.program());
+  EXPECT_EQ(read.status, 0u) << read.errors;
+  EXPECT_EQ(read.output, "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n");
 }
 
 TEST_F(QuorrelCliRun, WithoutTheDriverLibraryEndsWithStatusThree) {
@@ -548,52 +314,9 @@ TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled)
     const Outcome outcome = run({"device 6 \"B\""}, {"read", "B"}, folder.program());
     EXPECT_EQ(outcome.status, 3u);
     EXPECT_EQ(outcome.output, "");
-    EXPECT_EQ(outcome.errors, c.notice + "\r\n");
+    EXPECT_EQ(outcome.errors, "quorrel-cli: " + c.notice + "\r\n");
     EXPECT_EQ(outcome.calls, Strings{}) << "the driver was called";
   }
-}
-
-TEST_F(QuorrelCliRun, CheckSaysWhichPinsFollowWhatIsSet) {
-  const Case cases[] = {
-      {"every pin follows",
-       {"device 6 \"B\""},
-       {"check", "B", "--drive-pins"},
-       "CBUS0=ok CBUS1=ok CBUS2=ok CBUS3=ok\r\n",
-       "",
-       0,
-       checkCalls("B", 8)},
-      {"CBUS1 is no I/O pin and reads Low",
-       {"device 6 \"B\" not-io=0x2 inputs=0xD"},
-       {"check", "B", "--drive-pins"},
-       "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok\r\n",
-       NOT_FOLLOWING,
-       1,
-       checkCalls("B", 8)},
-      {"CBUS2 is no I/O pin and reads High",
-       {"device 6 \"B\" not-io=0x4"},
-       {"check", "--drive-pins", "B"},
-       "CBUS0=ok CBUS1=ok CBUS2=stuck-high CBUS3=ok\r\n",
-       NOT_FOLLOWING,
-       1,
-       checkCalls("B", 8)},
-      {"the fourth read fails",
-       {"device 6 \"B\" fail-get-after=3"},
-       {"check", "B", "--drive-pins"},
-       "",
-       READ_FAILED,
-       1,
-       checkCalls("B", 3, concat({transaction("B", "set 0x20"), transaction("B", "get failed")}))},
-      {"the device cannot be opened",
-       {"device 6 \"B\" fail-open"},
-       {"check", "B", "--drive-pins"},
-       "",
-       WRITE_FAILED,
-       1,
-       concat({listed(),
-               {"open B failed", "set 0x11 failed", "close failed", "open B failed",
-                "set 0x00 failed", "close failed"}})},
-  };
-  for (const Case& c : cases) expectOutcome(c);
 }
 
 }  // namespace

@@ -48,9 +48,11 @@ WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
       std::ofstream(library, std::ios::binary) << "This is not a library.\r\n";
       break;
     case Kind::REFUSING_TO_LOAD:
-    case Kind::LACKING_AN_OPERATION: {
-      const std::string copied = kind == Kind::REFUSING_TO_LOAD ? "FTD2XX_refusing.dll"
-                                                                 : "FTD2XX_lacking.dll";
+    case Kind::LACKING_AN_OPERATION:
+    case Kind::NO_EEPROM_READ: {
+      const std::string copied = kind == Kind::REFUSING_TO_LOAD       ? "FTD2XX_refusing.dll"
+                                 : kind == Kind::LACKING_AN_OPERATION ? "FTD2XX_lacking.dll"
+                                                                      : "FTD2XX_no_eeprom.dll";
       if (!CopyFileA((ownFolder() + "\\..\\simulator\\" + copied).c_str(), library.c_str(),
                      FALSE)) {
         return;

@@ -8,7 +8,13 @@
 
 class WrongLibraryFolder {
  public:
-  enum class Kind { X64_LIBRARY, TEXT_FILE, REFUSING_TO_LOAD, LACKING_AN_OPERATION };
+  enum class Kind {
+    X64_LIBRARY,
+    TEXT_FILE,
+    REFUSING_TO_LOAD,
+    LACKING_AN_OPERATION,
+    NO_EEPROM_READ,  // not wrong: complete for every command but the EEPROM check
+  };
 
   WrongLibraryFolder(const std::string& program, Kind kind);
   ~WrongLibraryFolder();
