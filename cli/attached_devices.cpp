@@ -59,8 +59,8 @@ std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& d
       break;
   }
   host.err(ERROR_PREFIX + std::to_string(choice.candidates.size()) + " attached devices have " +
-           nameText(name) + "; name one with " +
-           advice(name, attached.devices, choice.candidates) + ":");
+           nameText(name) + "; name one with " + advice(name, attached.devices, choice.candidates) +
+           ":");
   for (std::size_t i : choice.candidates) {
     host.err(ERROR_PREFIX + std::string("  ") + longListLine(attached.devices[i]));
   }

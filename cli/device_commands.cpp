@@ -32,7 +32,7 @@ int runList(CommandContext& context) {
 
 int runSet(CommandContext& context) {
   return makeTimedWrites(*context.open, context.command.writes, context.host) ? EXIT_DONE
-                                                                                : EXIT_DEVICE_FAILED;
+                                                                              : EXIT_DEVICE_FAILED;
 }
 
 int runRead(CommandContext& context) {

@@ -74,9 +74,7 @@ class ConsoleHost : public CliHost {
   // As the dialog's sorted list orders its entries.
   int compareText(const char* a, const char* b) const override { return lstrcmpiA(a, b); }
   Clock& clock() override { return m_clock; }
-  bool stopRequested() const override {
-    return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
-  }
+  bool stopRequested() const override { return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0; }
 
  private:
   std::optional<LibraryDriver> m_driver;

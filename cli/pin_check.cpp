@@ -56,7 +56,8 @@ class Transactions {
       : m_context(context),
         m_failures(failures),
         m_access{context.driver,
-                 failures == Failures::TOLD ? static_cast<NoticeSink&>(context.notices) : m_quiet} {}
+                 failures == Failures::TOLD ? static_cast<NoticeSink&>(context.notices) : m_quiet} {
+  }
 
   bool write(const PinSettings& settings) {
     return transaction([&](OpenDevice& device) { return device.write(settings); });
@@ -98,8 +99,8 @@ std::optional<Verdicts> judgeEachPin(Transactions& steps, const CliHost& host) {
     bool readBack[2] = {};
     for (int step = 0; step < 2; ++step) {
       PinLevels levels;
-      if (host.stopRequested() || !steps.write(onlyOutput(n, step == 0)) ||
-          host.stopRequested() || !steps.read(levels)) {
+      if (host.stopRequested() || !steps.write(onlyOutput(n, step == 0)) || host.stopRequested() ||
+          !steps.read(levels)) {
         return std::nullopt;
       }
       readBack[step] = levels.high[n];

@@ -30,7 +30,7 @@ constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
 // Each step is a transaction of its own, the last write included, so the check opens for itself.
 constexpr Action CHECK_BY_DRIVING{&runCheck, DeviceUse::CHOSEN};
 
-const std::vector<Subcommand> SUBCOMMANDS = {
+const Subcommand SUBCOMMANDS[] = {
     {"list", LIST, Takes::NOTHING, "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
      "serial number, location, and whether another program has it open",
@@ -116,7 +116,7 @@ std::string setHelp(ParseState& state, const std::string&) {
   return "";
 }
 
-const std::vector<OptionRow> OPTION_ROWS = {
+const OptionRow OPTION_ROWS[] = {
     {"--serial", "SERIAL", "the device with this serial number", WITH_A_DEVICE, Shown::AS_DEVICE,
      &setSerial},
     {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)",
@@ -127,8 +127,8 @@ const std::vector<OptionRow> OPTION_ROWS = {
      &setTimeout},
     {"--every", "DURATION", "read this often (10ms when not given)", WAIT, Shown::IN_USAGE,
      &setEvery},
-    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", CHECK,
-     Shown::IN_USAGE, &setDrivePins},
+    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", CHECK, Shown::IN_USAGE,
+     &setDrivePins},
     {"--help", nullptr, "print this help instead of running SUBCOMMAND", ALL, Shown::AS_HELP,
      &setHelp},
 };
@@ -196,7 +196,8 @@ void addStandaloneWords(std::vector<std::string>& lines) {
       others += others.empty() ? " (also " : ", ";
       others += word.word;
     }
-    lines.push_back(invocation + (others.empty() ? "" : others + ")"));
+    if (!others.empty()) invocation += others + ")";
+    lines.push_back(invocation);
     addSummary(lines, first.summary);
   }
 }
@@ -248,12 +249,12 @@ const OptionRow* findOptionRow(const std::string& name) {
   return nullptr;
 }
 
-const std::vector<Subcommand>& subcommandRows() {
-  return SUBCOMMANDS;
+std::vector<Subcommand> subcommandRows() {
+  return {std::begin(SUBCOMMANDS), std::end(SUBCOMMANDS)};
 }
 
-const std::vector<OptionRow>& optionRows() {
-  return OPTION_ROWS;
+std::vector<OptionRow> optionRows() {
+  return {std::begin(OPTION_ROWS), std::end(OPTION_ROWS)};
 }
 
 std::string usageOf(const Subcommand& subcommand) {
@@ -285,8 +286,7 @@ std::vector<std::string> helpLines() {
   lines.emplace_back(
       "exit status: 0 done; 1 a device operation failed, no device or more than one");
   lines.emplace_back("matched, a check found pins that are not I/O pins, or the result could not");
-  lines.emplace_back(
-      "be written; 2 a usage error; 3 the driver library could not be loaded; 4 a");
+  lines.emplace_back("be written; 2 a usage error; 3 the driver library could not be loaded; 4 a");
   lines.emplace_back("wait timed out");
   return lines;
 }

@@ -36,8 +36,8 @@ struct Action {
   // What the driver library must offer besides the six operations every library has.
   enum class Needs { SIX_OPERATIONS, EEPROM_READ };
   // Gives the exit status.
-  int (*run)(CommandContext& context);
-  DeviceUse use;
+  int (*run)(CommandContext& context) = nullptr;
+  DeviceUse use = DeviceUse::NONE;
   Needs needs = Needs::SIX_OPERATIONS;
 };
 
@@ -51,7 +51,7 @@ struct Subcommand {
   };
 
   const char* name;
-  unsigned id;    // one bit, for the option rows that name who takes them
+  unsigned id;  // one bit, for the option rows that name who takes them
   unsigned takes;
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
@@ -75,9 +75,9 @@ struct ParseState {
 // An option that follows a subcommand's name.
 struct OptionRow {
   enum class Shown {
-    IN_USAGE,  // in the usage line of each subcommand that takes it
-    AS_DEVICE, // a way to name the DEVICE: in the legend of DEVICE
-    AS_HELP,   // asks for the help: "SUBCOMMAND --help"
+    IN_USAGE,   // in the usage line of each subcommand that takes it
+    AS_DEVICE,  // a way to name the DEVICE: in the legend of DEVICE
+    AS_HELP,    // asks for the help: "SUBCOMMAND --help"
   };
   const char* name;       // "--serial"; matched without regard to case
   const char* valueName;  // "SERIAL"; null for an option without a value
@@ -94,8 +94,8 @@ const StandaloneWord* findStandaloneWord(const std::string& word);
 const OptionRow* findOptionRow(const std::string& name);
 
 // Every row, in the help's order, for the parser's tests.
-const std::vector<Subcommand>& subcommandRows();
-const std::vector<OptionRow>& optionRows();
+std::vector<Subcommand> subcommandRows();
+std::vector<OptionRow> optionRows();
 
 // "quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the
 // subcommand's words, then each option it takes that the usage shows.

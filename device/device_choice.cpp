@@ -35,14 +35,13 @@ DeviceChoice chooseDevice(const std::vector<ListedDevice>& devices, const Device
   for (std::size_t i = 0; i < devices.size(); ++i) {
     if (matches(devices[i], key)) choice.candidates.push_back(i);
   }
-  const bool anyPinDevice =
-      std::any_of(choice.candidates.begin(), choice.candidates.end(),
-                  [&](std::size_t i) { return devices[i].pinDevice(); });
+  const bool anyPinDevice = std::any_of(choice.candidates.begin(), choice.candidates.end(),
+                                        [&](std::size_t i) { return devices[i].pinDevice(); });
   if (!anyPinDevice) {
     choice.candidates.clear();
   } else {
-    choice.verdict = choice.candidates.size() == 1 ? DeviceChoice::Verdict::ONE
-                                                   : DeviceChoice::Verdict::SEVERAL;
+    choice.verdict =
+        choice.candidates.size() == 1 ? DeviceChoice::Verdict::ONE : DeviceChoice::Verdict::SEVERAL;
   }
   return choice;
 }

@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint16_t BLANK_WORD = 0xFFFF;
 
 constexpr const char* FUNCTION_NAMES[] = {
-    "txden", "pwren", "rxled", "txled", "txrxled", "sleep", "clk48",
+    "txden", "pwren", "rxled", "txled", "txrxled",    "sleep",      "clk48",
     "clk24", "clk12", "clk6",  "io",    "bitbang-wr", "bitbang-rd",
 };
 
@@ -33,8 +33,7 @@ EepromVerdict judgeEeprom(const EepromWords& words) {
     return verdict;
   }
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    verdict.functions[n] =
-        static_cast<std::uint8_t>(words[CBUS_FUNCTIONS_WORD] >> (4 * n) & 0x0F);
+    verdict.functions[n] = static_cast<std::uint8_t>(words[CBUS_FUNCTIONS_WORD] >> (4 * n) & 0x0F);
   }
   return verdict;
 }

@@ -43,8 +43,10 @@ TEST(EepromImage, TellsValidBlankAndCorruptedImagesApart) {
       {"valid, all four I/O", allIo, Kind::VALID, {IO, IO, IO, IO}},
       {"valid, other functions", factory, Kind::VALID, {3, 2, 0, 1}},
       {"blank", blank(), Kind::BLANK, {}},
-      {"one bit flipped in the CBUS word", flipped(allIo, CBUS_FUNCTIONS_WORD, 5),
-       Kind::CHECKSUM_WRONG, {}},
+      {"one bit flipped in the CBUS word",
+       flipped(allIo, CBUS_FUNCTIONS_WORD, 5),
+       Kind::CHECKSUM_WRONG,
+       {}},
       {"one bit flipped in another data word", flipped(factory, 40, 15), Kind::CHECKSUM_WRONG, {}},
       {"one bit flipped in the checksum word", flipped(allIo, 63, 0), Kind::CHECKSUM_WRONG, {}},
       {"blank but for one word", flipped(blank(), 10, 0), Kind::CHECKSUM_WRONG, {}},
@@ -58,9 +60,9 @@ TEST(EepromImage, TellsValidBlankAndCorruptedImagesApart) {
 }
 
 TEST(EepromImage, NamesEveryFunctionCode) {
-  const char* const names[] = {"txden", "pwren", "rxled",   "txled",  "txrxled",    "sleep",
-                               "clk48", "clk24", "clk12",   "clk6",   "io",         "bitbang-wr",
-                               "bitbang-rd", "code-13", "code-14", "code-15"};
+  const char* const names[] = {
+      "txden", "pwren", "rxled", "txled",      "txrxled",    "sleep",   "clk48",   "clk24",
+      "clk12", "clk6",  "io",    "bitbang-wr", "bitbang-rd", "code-13", "code-14", "code-15"};
   for (std::uint8_t code = 0; code < 16; ++code) {
     EXPECT_EQ(cbusFunctionName(code), names[code]) << int{code};
   }

@@ -105,7 +105,8 @@ LibraryDriver::LibraryDriver(const wchar_t* libraryName) {
   };
   m_loaded = true;
   for (bool found : all) m_loaded = m_loaded && found;
-  bind(library, READ_EEPROM_WORD, m_readEepromWord);
+  // Optional: without it the library is still complete; canReadEeprom() then says no.
+  static_cast<void>(bind(library, READ_EEPROM_WORD, m_readEepromWord));
   m_fault = m_loaded                    ? LibraryFault::NONE
             : besideTheProgram(library) ? LibraryFault::INCOMPLETE_BESIDE
                                         : LibraryFault::INCOMPLETE_IN_SYSTEM;

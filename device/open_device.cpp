@@ -20,8 +20,8 @@ bool OpenDevice::callsDriver() const {
 }
 
 bool OpenDevice::write(const PinSettings& settings) {
-  if (callsDriver() && m_access.driver.setBitMode(m_slot, encodePinMask(settings),
-                                                  CBUS_BITBANG_MODE) == DRIVER_OK) {
+  if (callsDriver() &&
+      m_access.driver.setBitMode(m_slot, encodePinMask(settings), CBUS_BITBANG_MODE) == DRIVER_OK) {
     return true;
   }
   m_access.notices.showNotice(WRITE_FAILED_NOTICE, ERROR_CAPTION);

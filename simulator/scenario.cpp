@@ -69,8 +69,10 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
     const char* word;
     bool SimulatedDevice::*flag;
   } flags[] = {
-      {"fail-open", &SimulatedDevice::failOpen}, {"fail-set", &SimulatedDevice::failSet},
-      {"fail-get", &SimulatedDevice::failGet},   {"unterminated", &SimulatedDevice::unterminated},
+      {"fail-open", &SimulatedDevice::failOpen},
+      {"fail-set", &SimulatedDevice::failSet},
+      {"fail-get", &SimulatedDevice::failGet},
+      {"unterminated", &SimulatedDevice::unterminated},
       {"in-use", &SimulatedDevice::inUse},
       {"fail-eeprom-read", &SimulatedDevice::failEepromRead},
   };

@@ -6,14 +6,14 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
-const std::string LISTING_FAILED = "quorrel-cli: the driver could not list the devices\n";
-const std::string WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.\n";
-const std::string READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\n";
-const std::string NOT_FOLLOWING =
+constexpr const char* NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
+constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list the devices\n";
+constexpr const char* WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.\n";
+constexpr const char* READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\n";
+constexpr const char* NOT_FOLLOWING =
     "quorrel-cli: Some CBUS pins do not follow what is set: in the device's EEPROM they are not "
     "I/O pins, or the circuit holds them.\n";
-const std::string HOW_TO_SET =
+constexpr const char* HOW_TO_SET =
     "with the device maker's EEPROM tool, then unplug the board and plug it back in (the chip "
     "reads its EEPROM only when it starts)\n";
 
@@ -45,7 +45,8 @@ Strings eepromRead(const std::string& device) {
 Strings drivingCheck(const std::string& device) {
   Strings calls = listed();
   for (const char* mask : {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"}) {
-    calls = concat({calls, transaction(device, std::string("set ") + mask), transaction(device, "get")});
+    calls = concat(
+        {calls, transaction(device, std::string("set ") + mask), transaction(device, "get")});
   }
   return concat({calls, transaction(device, "set 0x00")});
 }
@@ -61,7 +62,7 @@ Strings twins() {
           "device 6 \"Twin\" serial=SHARED01 location=0x0102 inputs=0x3"};
 }
 
-const std::string TWIN_CANDIDATES =
+constexpr const char* TWIN_CANDIDATES =
     "quorrel-cli:   SHARED01\t0x0101\tfree\tTwin\tother-kind\n"
     "quorrel-cli:   SHARED01\t0x0102\tfree\tTwin\n";
 
@@ -85,7 +86,13 @@ std::vector<CliCase> sharedCliCases() {
        "",
        0,
        listed()},
-      {"list: none of the kind", {"device 5 \"Dual port A\""}, {"list"}, "", NO_DEVICES, 1, listed()},
+      {"list: none of the kind",
+       {"device 5 \"Dual port A\""},
+       {"list"},
+       "",
+       NO_DEVICES,
+       1,
+       listed()},
       {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
       {"list: the listing fails",
        {"device 6 \"B\"", "fail-copy-list"},
@@ -170,7 +177,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: 2 attached devices have the description \"Twin\"; name one with "
        "--location:\n" +
-           TWIN_CANDIDATES,
+           std::string(TWIN_CANDIDATES),
        1,
        listed()},
       {"a twin of another kind by serial number: refused, no open",
@@ -179,7 +186,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: 2 attached devices have the serial number \"SHARED01\"; name one with "
        "--location:\n" +
-           TWIN_CANDIDATES,
+           std::string(TWIN_CANDIDATES),
        1,
        listed()},
       {"the board beside its twin, by location",
@@ -269,7 +276,7 @@ std::vector<CliCase> sharedCliCases() {
        {"check", "B"},
        "CBUS0=txled CBUS1=rxled CBUS2=io CBUS3=pwren\n",
        "quorrel-cli: CBUS0, CBUS1 and CBUS3 are not I/O pins in the EEPROM; set them to I/O " +
-           HOW_TO_SET,
+           std::string(HOW_TO_SET),
        1,
        eepromRead("B")},
       {"check --drive-pins agrees with the EEPROM about CBUS1",
@@ -283,7 +290,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" cbus=io,txled,io,io"},
        {"check", "B"},
        "CBUS0=io CBUS1=txled CBUS2=io CBUS3=io\n",
-       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " + HOW_TO_SET,
+       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " +
+           std::string(HOW_TO_SET),
        1,
        eepromRead("B")},
       {"check: a blank EEPROM",
@@ -292,7 +300,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: the EEPROM is blank: the chip runs on its built-in defaults, in which no "
        "CBUS pin is an I/O pin; program the EEPROM, with CBUS0 to CBUS3 set to I/O, " +
-           HOW_TO_SET,
+           std::string(HOW_TO_SET),
        1,
        eepromRead("B")},
       {"check: a checksum that does not hold",
@@ -301,7 +309,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: the EEPROM's checksum is wrong: its contents cannot be trusted; program it "
        "again, with CBUS0 to CBUS3 set to I/O, " +
-           HOW_TO_SET,
+           std::string(HOW_TO_SET),
        1,
        eepromRead("B")},
       {"check: the EEPROM cannot be read",
@@ -324,7 +332,13 @@ std::vector<CliCase> sharedCliCases() {
                   "settings"),
        2,
        {}},
-      {"usage: an unknown command", relay, {"blink"}, "", usageError("unknown command 'blink'"), 2, {}},
+      {"usage: an unknown command",
+       relay,
+       {"blink"},
+       "",
+       usageError("unknown command 'blink'"),
+       2,
+       {}},
       {"usage: no command", {}, {}, "", usageError("no command given"), 2, {}},
       {"usage: a pin that is none",
        relay,

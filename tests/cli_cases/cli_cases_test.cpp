@@ -1,11 +1,12 @@
 // The shared console cases, in-process: quorrel-cli's whole run against the simulator's device
 // bench, through the call log the end-to-end tests read from the simulator library.
+#include "tests/cli_cases/cli_cases.h"
+
 #include <gtest/gtest.h>
 
 #include "cli/quorrel_cli.h"
 #include "simulator/device_bench.h"
 #include "simulator/scenario.h"
-#include "tests/cli_cases/cli_cases.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/short_call_log.h"

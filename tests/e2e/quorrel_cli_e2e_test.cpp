@@ -271,7 +271,8 @@ TEST_F(QuorrelCliRun, AResultWrittenToAFullDeviceIsAFailureAndTheDeviceIsStillCl
   if (probe == INVALID_HANDLE_VALUE) {
     GTEST_SKIP() << "no full device here: it is Wine's view of /dev/full";
   }
-  const Outcome outcome = run({"device 6 \"B\""}, {"read", "B"}, ownFolder() + "\\app\\quorrel-cli.exe", full);
+  const Outcome outcome =
+      run({"device 6 \"B\""}, {"read", "B"}, ownFolder() + "\\app\\quorrel-cli.exe", full);
   EXPECT_EQ(outcome.status, 1u);
   EXPECT_EQ(outcome.errors, "quorrel-cli: could not write to standard output\r\n");
   Strings calls;

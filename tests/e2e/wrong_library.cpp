@@ -53,7 +53,7 @@ WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
       const std::string copied = kind == Kind::REFUSING_TO_LOAD       ? "FTD2XX_refusing.dll"
                                  : kind == Kind::LACKING_AN_OPERATION ? "FTD2XX_lacking.dll"
                                                                       : "FTD2XX_no_eeprom.dll";
-      if (!CopyFileA((ownFolder() + "\\..\\simulator\\" + copied).c_str(), library.c_str(),
+      if (!CopyFileA((ownFolder() + R"(\..\simulator\)" + copied).c_str(), library.c_str(),
                      FALSE)) {
         return;
       }

@@ -1,6 +1,7 @@
 // A program copied into a folder of its own with a wrong FTD2XX.dll beside it: the header of a
 // 64-bit library (no more is needed to judge it), a text file, a 32-bit library that Windows
-// refuses to load, or the simulator lacking one of its operations. The folder is removed with everything in it when this object goes.
+// refuses to load, or the simulator lacking one of its operations. The folder is removed with
+// everything in it when this object goes.
 #pragma once
 
 #include <string>

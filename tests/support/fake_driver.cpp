@@ -114,7 +114,8 @@ DriverStatus FakeDriver::readEepromWord(DeviceHandle handle, std::uint32_t offse
                                         std::uint16_t* word) {
   record("read-eeprom " + handleName(handle) + " word=" + std::to_string(offset));
   if (!m_hasEepromRead) return EEPROM_READ_MISSING;
-  if (!isOpen(handle) || offset >= EEPROM_WORD_COUNT || (m_failEepromAt && offset >= *m_failEepromAt)) {
+  if (!isOpen(handle) || offset >= EEPROM_WORD_COUNT ||
+      (m_failEepromAt && offset >= *m_failEepromAt)) {
     return FAILED;
   }
   *word = m_eeprom[offset];

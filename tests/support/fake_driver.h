@@ -99,8 +99,8 @@ class FakeDriver : public Driver {
   bool m_failOpen = false;
   bool m_failSet = false;
   bool m_failGet = false;
-  EepromWords m_eeprom = eepromImage({CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION,
-                                      CBUS_IO_FUNCTION});
+  EepromWords m_eeprom =
+      eepromImage({CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION});
   std::optional<std::uint32_t> m_failEepromAt;
   bool m_hasEepromRead = true;
 };

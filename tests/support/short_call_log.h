@@ -25,22 +25,22 @@ class ShortCallLog : public Driver {
     char location[32];
     static_cast<void>(std::snprintf(location, sizeof location, "location 0x%08lX",
                                     static_cast<unsigned long>(key.location)));
-    const std::string what = key.flags == OPEN_BY_LOCATION        ? std::string(location)
-                             : key.flags == OPEN_BY_SERIAL_NUMBER ? "serial " + std::string(key.text)
-                                                                  : std::string(key.text);
+    const std::string what = key.flags == OPEN_BY_LOCATION ? std::string(location)
+                             : key.flags == OPEN_BY_SERIAL_NUMBER
+                                 ? "serial " + std::string(key.text)
+                                 : std::string(key.text);
     return note("open " + what, m_driver.open(key, handle));
   }
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override {
     char call[32];
-    static_cast<void>(std::snprintf(call, sizeof call, mode == 0x20 ? "set 0x%02X" : "set 0x%02X mode=0x%02X", mask, mode));
+    static_cast<void>(std::snprintf(
+        call, sizeof call, mode == 0x20 ? "set 0x%02X" : "set 0x%02X mode=0x%02X", mask, mode));
     return note(call, m_driver.setBitMode(handle, mask, mode));
   }
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override {
     return note("get", m_driver.getBitMode(handle, state));
   }
-  DriverStatus close(DeviceHandle handle) override {
-    return note("close", m_driver.close(handle));
-  }
+  DriverStatus close(DeviceHandle handle) override { return note("close", m_driver.close(handle)); }
   bool canReadEeprom() const override { return m_driver.canReadEeprom(); }
   DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t offset,
                               std::uint16_t* word) override {
