@@ -108,8 +108,8 @@ class Quorrel : public testing::Test {
     m_program = std::make_unique<RunningQuorrel>(program, folder);
     ASSERT_TRUE(m_program->started()) << "could not start " << program;
   }
-  void start() {
-    launch();
+  void start(const std::string& program = ownFolder() + "\\app\\quorrel.exe") {
+    launch(program);
     ASSERT_TRUE(waitFor([&] { return m_program->findWindow("Attention") != nullptr; }))
         << "no start-up reminder; the user saw " << m_program->describeScreen();
     EXPECT_EQ(m_program->findWindow(MAIN_CAPTION), nullptr)
@@ -543,6 +543,24 @@ TEST_F(Quorrel, SaysWhatIsWrongWithTheLibraryBesideItAndEnds) {
     EXPECT_EQ(calls(), Strings{}) << "the driver was called";
     endRun();
   }
+}
+
+TEST_F(Quorrel, NeedsNothingOfTheLibraryButItsSixOperations) {
+  // A library without the console's EEPROM read is complete for the window.
+  const WrongLibraryFolder folder(ownFolder() + "\\..\\quorrel.exe",
+                                  WrongLibraryFolder::Kind::NO_EEPROM_READ);
+  ASSERT_TRUE(folder.ready());
+  attach("6", "Alpha", "inputs=0x4");
+  start(folder.program());
+  choose("Alpha");
+  output(1, true);
+
+  pressSetBits();
+  pressReadBits();
+
+  expectNoNotice();
+  EXPECT_EQ(pinRows(), (Strings{"in Low", "out High", "in High", "in Low"}));
+  endRun();
 }
 
 }  // namespace
