@@ -66,3 +66,12 @@ std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& d
   }
   return std::nullopt;
 }
+
+bool openNamedDevice(std::optional<OpenDevice>& device, DeviceHandle& slot, DeviceAccess access,
+                     const NamedDevice& name, const ListedDevice& chosen, CliHost& host) {
+  device.emplace(access, slot, name.key(), OpenDevice::AfterFailedOpen::DO_NOTHING);
+  if (device->opened()) return true;
+  host.err(openFailureLine(name, chosen, device->openStatus()));
+  device.reset();
+  return false;
+}

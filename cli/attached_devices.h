@@ -10,6 +10,7 @@
 #include "cli/cli_host.h"
 #include "device/device_choice.h"
 #include "device/driver.h"
+#include "device/open_device.h"
 
 constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list the devices";
 
@@ -26,3 +27,8 @@ AttachedDevices listAttachedDevices(Driver& driver, const CliHost& host);
 // error (the several in `list --long`'s form) and gives nothing: no device is opened.
 std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& driver,
                                               CliHost& host);
+
+// Opens the device chosen for the name, into `device` (which must be empty). On failure says so
+// on standard error, and why, makes no other call and leaves `device` empty.
+bool openNamedDevice(std::optional<OpenDevice>& device, DeviceHandle& slot, DeviceAccess access,
+                     const NamedDevice& name, const ListedDevice& chosen, CliHost& host);

@@ -26,10 +26,12 @@ struct NamedDevice {
 };
 
 // One write of `set`: made `afterMs` after the write before it returned (the first at once).
-// Every pin the group does not name is an input.
+// Every pin the group does not name is an input in `settings`; a session changes only the pins
+// `named`.
 struct TimedWrite {
   std::uint32_t afterMs = 0;
   PinSettings settings{};
+  std::array<bool, CBUS_PIN_COUNT> named{};
 };
 
 // What `wait` waits for: every pin named reading the level given.
@@ -48,5 +50,7 @@ struct CliCommand {
   PinCondition condition;          // wait
   std::optional<std::uint32_t> timeoutMs;
   std::uint32_t everyMs = 10;
+  std::uint32_t sleepMs = 0;  // a session's sleep
   bool longList = false;
+  bool stopOnError = false;  // session
 };

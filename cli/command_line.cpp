@@ -80,7 +80,10 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 // set's words after the device: groups of pin settings, one write each, with a DURATION
 // between two groups. A sequence starts with pin settings, so that no pin is let go before the
 // user meant it to be.
-std::string parseTimedWrites(const Words& words, CliCommand& command) {
+std::string parseTimedWrites(const Words& words, CliCommand& command, bool pinsRequired) {
+  if (pinsRequired && words.empty()) {
+    return "set needs a pin setting, such as CBUS0=low; only the pins named change";
+  }
   command.writes.assign(1, TimedWrite{});
   std::array<bool, CBUS_PIN_COUNT> named{};
   const std::string* lastDuration = nullptr;
@@ -107,6 +110,7 @@ std::string parseTimedWrites(const Words& words, CliCommand& command) {
     std::string error = parsePinWord(word, SET_PINS, named, setting, pin);
     if (!error.empty()) return error;
     command.writes.back().settings.pins[pin] = setting;
+    command.writes.back().named[pin] = true;
   }
   if (lastDuration) {
     return "nothing follows the wait " + quoted(*lastDuration) +
@@ -174,7 +178,9 @@ class ArgumentReader {
       m_state.deviceNamed = true;
       return "";
     }
-    if (!takes(Takes::TIMED_WRITES | Takes::LEVELS)) return "unexpected argument " + quoted(word);
+    if (!takes(Takes::TIMED_WRITES | Takes::LEVELS | Takes::PIN_CHANGES | Takes::ONE_DURATION)) {
+      return "unexpected argument " + quoted(word);
+    }
     m_operands.push_back(word);
     return "";
   }
@@ -184,8 +190,19 @@ class ArgumentReader {
       return std::string(m_subcommand.name) +
              " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
     }
-    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command);
+    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command, false);
+    if (takes(Takes::PIN_CHANGES)) return parseTimedWrites(m_operands, m_state.command, true);
     if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_state.command);
+    if (takes(Takes::ONE_DURATION)) return parseOneDuration();
+    return "";
+  }
+
+  std::string parseOneDuration() {
+    const std::string name = m_subcommand.name;
+    if (m_operands.size() != 1) return name + " needs one DURATION, such as 100ms";
+    const std::optional<std::uint32_t> milliseconds = parseDuration(m_operands[0]);
+    if (!milliseconds) return notADuration(m_operands[0]);
+    m_state.command.sleepMs = *milliseconds;
     return "";
   }
 
@@ -230,6 +247,30 @@ std::optional<std::uint32_t> parseLocation(const std::string& word) {
 
 std::string notADuration(const std::string& word) {
   return quoted(word) + " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
+}
+
+ParsedCommandLine parseSessionLine(const std::string& line) {
+  Words words;
+  std::string word;
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  if (words.empty()) return usageError("no command given");
+  const Subcommand* command = findSessionCommand(lowerCase(words[0]));
+  if (!command) return usageError("unknown command " + quoted(words[0]));
+  CliCommand parsed;
+  parsed.subcommand = command;
+  parsed.action = command->action;
+  ArgumentReader reader(*command, parsed);
+  std::string error = reader.read(Words(words.begin() + 1, words.end()));
+  if (!error.empty()) return usageError(std::move(error));
+  return {parsed, ""};
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {

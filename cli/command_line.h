@@ -18,6 +18,10 @@ struct ParsedCommandLine {
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
 
+// One line a session reads, split at spaces, tabs and carriage returns (a CR LF line ending): a
+// command of the session's table and its words. The caller skips lines that are blank or comments.
+ParsedCommandLine parseSessionLine(const std::string& line);
+
 // A DURATION: a whole number and ms or s, from 1 ms to 3600 s, in milliseconds.
 std::optional<std::uint32_t> parseDuration(const std::string& word);
 std::string notADuration(const std::string& word);

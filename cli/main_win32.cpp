@@ -16,8 +16,10 @@
 namespace {
 
 // Set once the user asks the program to stop. A console control handler takes no argument, so
-// this one event is the program's only global.
+// this event, and the thread whose reading of standard input a stop must cut short, are the
+// program's only globals.
 HANDLE stopEvent = nullptr;
+HANDLE mainThread = nullptr;
 
 // Runs on a thread of its own. The command sees the event between driver calls, finishes the
 // call under way, leaves the device as it promises, closes it and ends the program; for Ctrl+C
@@ -26,6 +28,8 @@ HANDLE stopEvent = nullptr;
 // itself.
 BOOL WINAPI onConsoleControl(DWORD event) {
   SetEvent(stopEvent);
+  // A session waiting for its next line reads nothing more.
+  if (mainThread) CancelSynchronousIo(mainThread);
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   Sleep(INFINITE);
   return TRUE;
@@ -65,6 +69,32 @@ class ConsoleHost : public CliHost {
     if (!writeLine(STD_OUTPUT_HANDLE, line)) m_outputFailed = true;
   }
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
+  bool readLine(std::string& line) override {
+    for (;;) {
+      const std::size_t end = m_input.find('\n');
+      if (end != std::string::npos) {
+        line = m_input.substr(0, end);
+        m_input.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+      if (m_inputEnded || stopRequested()) break;
+      char chunk[4096];
+      DWORD read = 0;
+      // Whatever has come, not a whole buffer: a pipe's writer waits for the reply.
+      if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &read, nullptr) ||
+          read == 0) {
+        m_inputEnded = true;
+      }
+      m_input.append(chunk, read);
+    }
+    // The last line may lack its line ending.
+    if (m_input.empty() || stopRequested()) return false;
+    line = m_input;
+    m_input.clear();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
   bool outputFailed() const override { return m_outputFailed; }
   Driver* loadDriver(LibraryNotice& notice) override {
     m_driver.emplace();
@@ -80,6 +110,8 @@ class ConsoleHost : public CliHost {
   std::optional<LibraryDriver> m_driver;
   PerformanceClock m_clock{stopEvent};
   bool m_outputFailed = false;
+  std::string m_input;
+  bool m_inputEnded = false;
 };
 
 }  // namespace
@@ -89,6 +121,8 @@ int main(int argc, char** argv) {
   // or PATH.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
   if (stopEvent) SetConsoleCtrlHandler(onConsoleControl, TRUE);
   ConsoleHost host;
   // Text is collected on the heap (the device list above all); running out of memory while

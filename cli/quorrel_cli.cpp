@@ -5,7 +5,6 @@
 #include "cli/attached_devices.h"
 #include "cli/command_line.h"
 #include "cli/console_notices.h"
-#include "cli/device_lines.h"
 #include "cli/eeprom_check.h"
 #include "cli/exit_status.h"
 #include "cli/subcommands.h"
@@ -35,13 +34,11 @@ int dispatch(const CliCommand& command, Driver& driver, CliHost& host) {
   if (action.use == DeviceUse::CHOSEN) return action.run(context);
 
   DeviceHandle slot = nullptr;
-  OpenDevice device({driver, notices}, slot, command.device.key(),
-                    OpenDevice::AfterFailedOpen::DO_NOTHING);
-  if (!device.opened()) {
-    host.err(openFailureLine(command.device, *chosen, device.openStatus()));
+  std::optional<OpenDevice> device;
+  if (!openNamedDevice(device, slot, {driver, notices}, command.device, *chosen, host)) {
     return EXIT_DEVICE_FAILED;
   }
-  context.open = &device;
+  context.open = &*device;
   return action.run(context);
 }
 

@@ -7,6 +7,7 @@
 #include "cli/eeprom_check.h"
 #include "cli/pin_check.h"
 #include "cli/pin_wait.h"
+#include "cli/session.h"
 
 namespace {
 
@@ -18,8 +19,15 @@ constexpr unsigned SET = 1 << 1;
 constexpr unsigned READ = 1 << 2;
 constexpr unsigned WAIT = 1 << 3;
 constexpr unsigned CHECK = 1 << 4;
-constexpr unsigned ALL = LIST | SET | READ | WAIT | CHECK;
-constexpr unsigned WITH_A_DEVICE = SET | READ | WAIT | CHECK;
+constexpr unsigned SESSION = 1 << 5;
+constexpr unsigned ALL = LIST | SET | READ | WAIT | CHECK | SESSION;
+constexpr unsigned WITH_A_DEVICE = SET | READ | WAIT | CHECK | SESSION;
+// A session's commands, which name no device.
+constexpr unsigned SESSION_SET = 1 << 6;
+constexpr unsigned SESSION_READ = 1 << 7;
+constexpr unsigned SESSION_WAIT = 1 << 8;
+constexpr unsigned SESSION_SLEEP = 1 << 9;
+constexpr unsigned SESSION_QUIT = 1 << 10;
 
 constexpr Action LIST_DEVICES{&runList, DeviceUse::NONE};
 constexpr Action SET_PINS{&runSet, DeviceUse::HELD_OPEN};
@@ -29,6 +37,11 @@ constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
                                   Action::Needs::EEPROM_READ};
 // Each step is a transaction of its own, the last write included, so the check opens for itself.
 constexpr Action CHECK_BY_DRIVING{&runCheck, DeviceUse::CHOSEN};
+// A session opens, and after a failure opens again, for itself.
+constexpr Action HOLD_A_SESSION{&runSession, DeviceUse::CHOSEN};
+constexpr Action SESSION_PIN_CHANGES{&runSessionSet, DeviceUse::HELD_OPEN};
+constexpr Action SESSION_PAUSE{&runSessionSleep, DeviceUse::NONE};
+constexpr Action SESSION_END{&runSessionQuit, DeviceUse::NONE};
 
 const Subcommand SUBCOMMANDS[] = {
     {"list", LIST, Takes::NOTHING, "",
@@ -50,6 +63,20 @@ const Subcommand SUBCOMMANDS[] = {
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
      &CHECK_THE_EEPROM},
+    {"session", SESSION, Takes::DEVICE, "DEVICE",
+     "hold the device open and take one command a line on standard input, each\n"
+     "answered by one line (ok, error: or timeout:); the commands are",
+     &HOLD_A_SESSION},
+};
+
+const Subcommand SESSION_COMMANDS[] = {
+    {"set", SESSION_SET, Takes::PIN_CHANGES, "CBUSn=high|low|in ... [DURATION CBUSn=... ...]",
+     "as set, but only the pins named change", &SESSION_PIN_CHANGES},
+    {"read", SESSION_READ, Takes::NOTHING, "", "ok and the levels", &READ_PINS},
+    {"wait", SESSION_WAIT, Takes::LEVELS, "CBUSn=high|low ...", "as wait", &WAIT_FOR_PINS},
+    {"sleep", SESSION_SLEEP, Takes::ONE_DURATION, "DURATION", "ok once that long has passed",
+     &SESSION_PAUSE},
+    {"quit", SESSION_QUIT, Takes::NOTHING, "", "ok, close the device and end", &SESSION_END},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {
@@ -111,6 +138,11 @@ std::string setDrivePins(ParseState& state, const std::string&) {
   return "";
 }
 
+std::string setStopOnError(ParseState& state, const std::string&) {
+  state.command.stopOnError = true;
+  return "";
+}
+
 std::string setHelp(ParseState& state, const std::string&) {
   state.help = true;
   return "";
@@ -123,10 +155,12 @@ const OptionRow OPTION_ROWS[] = {
      WITH_A_DEVICE, Shown::AS_DEVICE, &setLocation},
     {"--long", nullptr, "add each one's serial number, location and use", LIST, Shown::IN_USAGE,
      &setLong},
-    {"--timeout", "DURATION", "give up after this long, with status 4", WAIT, Shown::IN_USAGE,
-     &setTimeout},
-    {"--every", "DURATION", "read this often (10ms when not given)", WAIT, Shown::IN_USAGE,
-     &setEvery},
+    {"--timeout", "DURATION", "give up after this long, with status 4", WAIT | SESSION_WAIT,
+     Shown::IN_USAGE, &setTimeout},
+    {"--every", "DURATION", "read this often (10ms when not given)", WAIT | SESSION_WAIT,
+     Shown::IN_USAGE, &setEvery},
+    {"--stop-on-error", nullptr, "end at the first reply that is not ok", SESSION, Shown::IN_USAGE,
+     &setStopOnError},
     {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", CHECK, Shown::IN_USAGE,
      &setDrivePins},
     {"--help", nullptr, "print this help instead of running SUBCOMMAND", ALL, Shown::AS_HELP,
@@ -136,8 +170,8 @@ const OptionRow OPTION_ROWS[] = {
 constexpr std::size_t COLUMNS = 80;
 // What a summary line is indented by, below its invocation.
 constexpr const char* SUMMARY_INDENT = "      ";
-// What the rest of a usage line too long for one line is indented by.
-constexpr const char* CONTINUATION_INDENT = "        ";
+// What the rest of a usage line too long for one line is indented by, beyond the line's own.
+constexpr std::size_t CONTINUATION_INDENT = 6;
 constexpr std::size_t OPTION_COLUMN = 23;
 
 // The last space within the columns that is not inside [ ]; npos when there is none.
@@ -158,7 +192,8 @@ void addWrapped(std::vector<std::string>& lines, std::string line) {
     const std::size_t space = breakAt(line);
     if (space == std::string::npos) break;
     lines.push_back(line.substr(0, space));
-    line = CONTINUATION_INDENT + line.substr(space + 1);
+    line = std::string(line.find_first_not_of(' ') + CONTINUATION_INDENT, ' ') +
+           line.substr(space + 1);
   }
   lines.push_back(line);
 }
@@ -226,11 +261,42 @@ std::string deviceLegend() {
   return legend + ";";
 }
 
+// "wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the name, the words, then
+// each option it takes that the usage shows.
+std::string wordsOf(const Subcommand& subcommand) {
+  std::string usage = subcommand.name;
+  if (*subcommand.wordsShown) usage += std::string(" ") + subcommand.wordsShown;
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (row.shown == Shown::IN_USAGE && (row.takenBy & subcommand.id)) {
+      usage += " [" + optionWords(row) + "]";
+    }
+  }
+  return usage;
+}
+
+// What indents a session command below the session's summary, and its own summary below it.
+constexpr const char* SESSION_COMMAND_INDENT = "        ";
+constexpr const char* SESSION_SUMMARY_INDENT = "            ";
+
+void addSessionCommands(std::vector<std::string>& lines) {
+  for (const Subcommand& command : SESSION_COMMANDS) {
+    addWrapped(lines, SESSION_COMMAND_INDENT + wordsOf(command));
+    lines.push_back(SESSION_SUMMARY_INDENT + std::string(command.summary));
+  }
+}
+
 }  // namespace
 
 const Subcommand* findSubcommand(const std::string& name) {
   for (const Subcommand& subcommand : SUBCOMMANDS) {
     if (name == subcommand.name) return &subcommand;
+  }
+  return nullptr;
+}
+
+const Subcommand* findSessionCommand(const std::string& name) {
+  for (const Subcommand& command : SESSION_COMMANDS) {
+    if (name == command.name) return &command;
   }
   return nullptr;
 }
@@ -258,14 +324,7 @@ std::vector<OptionRow> optionRows() {
 }
 
 std::string usageOf(const Subcommand& subcommand) {
-  std::string usage = std::string("quorrel-cli ") + subcommand.name;
-  if (*subcommand.wordsShown) usage += std::string(" ") + subcommand.wordsShown;
-  for (const OptionRow& row : OPTION_ROWS) {
-    if (row.shown == Shown::IN_USAGE && (row.takenBy & subcommand.id)) {
-      usage += " [" + optionWords(row) + "]";
-    }
-  }
-  return usage;
+  return std::string("quorrel-cli ") + wordsOf(subcommand);
 }
 
 std::vector<std::string> helpLines() {
@@ -273,6 +332,7 @@ std::vector<std::string> helpLines() {
   for (const Subcommand& subcommand : SUBCOMMANDS) {
     addWrapped(lines, "  " + usageOf(subcommand));
     addSummary(lines, subcommand.summary);
+    if (subcommand.action == &HOLD_A_SESSION) addSessionCommands(lines);
   }
   for (const OptionRow& row : OPTION_ROWS) {
     if (row.shown != Shown::AS_HELP) continue;

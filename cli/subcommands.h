@@ -30,6 +30,8 @@ struct CommandContext {
   ConsoleNotices& notices;
   const ListedDevice* device = nullptr;  // CHOSEN, HELD_OPEN: the one the key names
   OpenDevice* open = nullptr;            // HELD_OPEN
+  // In a session, what it last wrote to the pins since the device was opened; null elsewhere.
+  PinSettings* written = nullptr;
 };
 
 struct Action {
@@ -48,6 +50,8 @@ struct Subcommand {
     DEVICE = 1 << 0,        // a DESCRIPTION (or --serial, --location)
     TIMED_WRITES = 1 << 1,  // groups of CBUSn=high|low|in with DURATIONs between them
     LEVELS = 1 << 2,        // CBUSn=high|low to wait for
+    PIN_CHANGES = 1 << 3,   // as TIMED_WRITES, at least one pin named: a session's set
+    ONE_DURATION = 1 << 4,  // a DURATION: a session's sleep
   };
 
   const char* name;
@@ -90,6 +94,8 @@ struct OptionRow {
 
 // Null when nothing has that name; names are lower case.
 const Subcommand* findSubcommand(const std::string& name);
+// The commands a session takes, one a line: rows of the same kind, with no DEVICE.
+const Subcommand* findSessionCommand(const std::string& name);
 const StandaloneWord* findStandaloneWord(const std::string& word);
 const OptionRow* findOptionRow(const std::string& name);
 

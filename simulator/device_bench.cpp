@@ -82,21 +82,47 @@ std::string DeviceBench::keyOf(std::size_t index) const {
          "/" + std::to_string(device.location) + "/" + std::to_string(occurrence);
 }
 
+bool DeviceBench::pulledSince(const std::string& key, std::int64_t time) const {
+  const SimulatedDevice& device = m_attached.at(key).device;
+  const auto pins = m_pins.find(key);
+  if (device.unpluggedAfter < 0 || pins == m_pins.end() || !pins->second.firstOpen) return false;
+  const std::int64_t pulled = *pins->second.firstOpen + device.unpluggedAfter;
+  return time < pulled && m_now() >= pulled;
+}
+
+bool DeviceBench::pulledOut(const std::string& key) const {
+  const SimulatedDevice& device = m_attached.at(key).device;
+  const auto pins = m_pins.find(key);
+  if (device.unpluggedAfter < 0 || pins == m_pins.end() || !pins->second.firstOpen) return false;
+  const std::int64_t pulled = *pins->second.firstOpen + device.unpluggedAfter;
+  const std::int64_t now = m_now();
+  return now >= pulled && now < pulled + device.unpluggedFor;
+}
+
+std::vector<std::size_t> DeviceBench::pluggedIn() const {
+  std::vector<std::size_t> indexes;
+  for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
+    if (!pulledOut(keyOf(i))) indexes.push_back(i);
+  }
+  return indexes;
+}
+
 DriverStatus DeviceBench::buildList(std::uint32_t* count) {
   if (!count) return INVALID_PARAMETER;
-  *count = static_cast<std::uint32_t>(m_scenario.devices.size());
+  *count = static_cast<std::uint32_t>(pluggedIn().size());
   return m_scenario.failBuildList ? IO_ERROR : DRIVER_OK;
 }
 
 DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* count) {
   if (!records || !count) return INVALID_PARAMETER;
   if (m_scenario.failCopyList) return IO_ERROR;
-  const std::size_t attached = m_scenario.devices.size();
+  const std::vector<std::size_t> plugged = pluggedIn();
+  const std::size_t attached = plugged.size();
   const std::size_t available = attached - std::min<std::size_t>(attached, m_scenario.shortList);
   const std::uint32_t delivered =
       static_cast<std::uint32_t>(std::min<std::size_t>(*count, available));
   for (std::uint32_t i = 0; i < delivered; ++i) {
-    const Attached& device = m_attached.at(keyOf(i));
+    const Attached& device = m_attached.at(keyOf(plugged[i]));
     DeviceInfoRecord record{};
     record.typeCode = device.device.typeCode;
     record.flags = device.device.inUse ? DEVICE_OPENED_ELSEWHERE : 0;
@@ -118,11 +144,11 @@ DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
   for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
     const std::string name = keyOf(i);
     const Attached& device = m_attached.at(name);
-    if (!matches(device.device, device.text, key)) continue;
+    if (!matches(device.device, device.text, key) || pulledOut(name)) continue;
     if (device.device.failOpen) return DEVICE_NOT_OPENED;
     Pins& pins = m_pins[name];
     if (!pins.firstOpen) pins.firstOpen = m_now();
-    m_open[m_nextHandle] = name;
+    m_open[m_nextHandle] = {name, m_now()};
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the simulator numbers its handles
     *handle = reinterpret_cast<DeviceHandle>(m_nextHandle);
     m_nextHandle += 0x10;
@@ -134,15 +160,18 @@ DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
 const DeviceBench::Attached* DeviceBench::deviceFor(DeviceHandle handle) const {
   const auto open = m_open.find(reinterpret_cast<std::uintptr_t>(handle));
   if (open == m_open.end()) return nullptr;
-  const auto attached = m_attached.find(open->second);
-  return attached == m_attached.end() ? nullptr : &attached->second;
+  const auto attached = m_attached.find(open->second.device);
+  if (attached == m_attached.end() || pulledSince(open->second.device, open->second.openedAt)) {
+    return nullptr;
+  }
+  return &attached->second;
 }
 
 DriverStatus DeviceBench::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   const Attached* device = deviceFor(handle);
   if (!device) return INVALID_HANDLE;
   if (device->device.failSet || mode != CBUS_MODE) return IO_ERROR;
-  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
+  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle)).device];
   pins.outputs = mask >> 4;
   pins.highs = mask & 0x0F;
   return DRIVER_OK;
@@ -152,7 +181,7 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   const Attached* device = deviceFor(handle);
   if (!device) return INVALID_HANDLE;
   if (!state) return INVALID_PARAMETER;
-  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle))];
+  Pins& pins = m_pins[m_open.at(reinterpret_cast<std::uintptr_t>(handle)).device];
   const SimulatedDevice& model = device->device;
   const bool worn = model.getsBeforeFailing >= 0 && pins.gets >= model.getsBeforeFailing;
   if (model.failGet || worn) return IO_ERROR;

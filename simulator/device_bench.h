@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/driver.h"
 #include "simulator/scenario.h"
@@ -43,13 +44,23 @@ class DeviceBench : public Driver {
     std::string text;  // the description as the record carries it and the open matches it
   };
 
+  struct Handle {
+    std::string device;  // its key
+    std::int64_t openedAt = 0;
+  };
+
   const Attached* deviceFor(DeviceHandle handle) const;
   std::string keyOf(std::size_t index) const;
+  // Whether the device is pulled out now, and whether it has been since the time given.
+  bool pulledOut(const std::string& key) const;
+  bool pulledSince(const std::string& key, std::int64_t time) const;
+  // The scenario's devices that are plugged in now, by index.
+  std::vector<std::size_t> pluggedIn() const;
 
   Clock m_now;
   Scenario m_scenario;
   std::map<std::string, Attached> m_attached;  // by key: type, description, occurrence
   std::map<std::string, Pins> m_pins;          // by key, kept across re-reads
-  std::map<std::uintptr_t, std::string> m_open;
+  std::map<std::uintptr_t, Handle> m_open;
   std::uintptr_t m_nextHandle = 0x1000;
 };

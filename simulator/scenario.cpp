@@ -56,6 +56,25 @@ bool parseCbusFunctions(const std::string& value, SimulatedDevice& device) {
   return !std::getline(names, name);
 }
 
+// MSms, as in 150ms, up to an hour, in microseconds.
+bool parseMilliseconds(const std::string& word, std::int64_t& microseconds) {
+  unsigned long long milliseconds = 0;
+  if (word.size() < 3 || word.compare(word.size() - 2, 2, "ms") != 0 ||
+      !parseNumber(word.substr(0, word.size() - 2), milliseconds) || milliseconds > 3600000) {
+    return false;
+  }
+  microseconds = static_cast<std::int64_t>(milliseconds) * 1000;
+  return true;
+}
+
+// AFTERms:FORms, as in 200ms:300ms
+bool parseUnplugging(const std::string& word, SimulatedDevice& device) {
+  const std::size_t colon = word.find(':');
+  return colon != std::string::npos &&
+         parseMilliseconds(word.substr(0, colon), device.unpluggedAfter) &&
+         parseMilliseconds(word.substr(colon + 1), device.unpluggedFor);
+}
+
 bool startsWith(const std::string& word, const char* prefix, std::string& rest) {
   const std::size_t length = std::char_traits<char>::length(prefix);
   if (word.compare(0, length, prefix) != 0) return false;
@@ -89,6 +108,7 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
     device.getsBeforeFailing = static_cast<int>(number);
     return true;
   }
+  if (startsWith(word, "unplugged-after=", value)) return parseUnplugging(value, device);
   if (startsWith(word, "cbus=", value)) return parseCbusFunctions(value, device);
   if (word == "eeprom=blank") {
     device.eeprom = SimulatedDevice::Eeprom::BLANK;

@@ -30,6 +30,11 @@ struct SimulatedDevice {
   // inputLevelsLater instead; negative: never.
   std::int64_t inputsChangeAfter = -1;
   std::uint8_t inputLevelsLater = 0x0F;
+  // From this many microseconds after the device's first open on, it is pulled out for
+  // unpluggedFor microseconds: its open handles fail from then on, and it is not listed nor
+  // opened until it is plugged back in; negative: never.
+  std::int64_t unpluggedAfter = -1;
+  std::int64_t unpluggedFor = 0;
   // The EEPROM: each CBUS pin's function code (10 is I/O), or a blank image (every word 0xFFFF),
   // or a valid one whose checksum word is wrong. A pin that the EEPROM does not make an I/O pin
   // ignores the mask, as a pin in notIoPins does; a blank or unsound EEPROM makes none I/O.

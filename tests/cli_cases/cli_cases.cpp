@@ -240,6 +240,23 @@ std::vector<CliCase> sharedCliCases() {
        LISTING_FAILED,
        1,
        {"build-list failed"}},
+      {"session: refused as every command is, before anything is read",
+       twins(),
+       {"session", "Twin"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"Twin\"; name one with "
+       "--location:\n" +
+           std::string(TWIN_CANDIDATES),
+       1,
+       listed()},
+      {"session: a board that cannot be opened",
+       {"device 6 \"B\" serial=B1 in-use fail-open"},
+       {"session", "--serial", "B1", "--stop-on-error"},
+       "",
+       "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
+       "another program\n",
+       1,
+       concat({listed(), {"open serial B1 failed"}})},
       // check by driving the pins
       {"check --drive-pins: every pin follows",
        {"device 6 \"B\""},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,93 @@ std::vector<long long> startTimes(const Strings& lines, const std::string& opera
   return times;
 }
 
+// quorrel-cli session with its standard input and output on pipes, driven a line at a time as a
+// test framework drives it.
+class SessionThroughPipes {
+ public:
+  explicit SessionThroughPipes(const Strings& words) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE childInput = nullptr;
+    HANDLE childOutput = nullptr;
+    if (!CreatePipe(&childInput, &m_toChild, &inherit, 0) ||
+        !CreatePipe(&m_fromChild, &childOutput, &inherit, 0)) {
+      return;
+    }
+    SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
+    const std::string program = ownFolder() + "\\app\\quorrel-cli.exe";
+    std::string commandLine = quoteArgument(program);
+    for (const std::string& word : words) commandLine += " " + quoteArgument(word);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput;
+    startup.hStdOutput = childOutput;
+    startup.hStdError = childOutput;
+    m_started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &m_process);
+    CloseHandle(childInput);
+    CloseHandle(childOutput);
+  }
+  ~SessionThroughPipes() {
+    if (m_toChild) CloseHandle(m_toChild);
+    if (m_started && WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0) {
+      TerminateProcess(m_process.hProcess, 99);
+    }
+    if (m_fromChild) CloseHandle(m_fromChild);
+    if (m_started) {
+      CloseHandle(m_process.hThread);
+      CloseHandle(m_process.hProcess);
+    }
+  }
+  SessionThroughPipes(const SessionThroughPipes&) = delete;
+  SessionThroughPipes& operator=(const SessionThroughPipes&) = delete;
+
+  bool started() const { return m_started; }
+  void send(const std::string& line) {
+    const std::string bytes = line + "\n";
+    DWORD written = 0;
+    WriteFile(m_toChild, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  // The next line the program wrote, without its line ending; "(none)" when none came in 10 s,
+  // which is what a program that waits for more input before it replies gives.
+  std::string reply() {
+    std::string line;
+    const DWORD deadline = GetTickCount() + 10000;
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(m_fromChild, nullptr, 0, nullptr, &available, nullptr)) return line;
+      if (available == 0) {
+        if (GetTickCount() > deadline) return "(none)";
+        Sleep(1);
+        continue;
+      }
+      char c = 0;
+      DWORD read = 0;
+      if (!ReadFile(m_fromChild, &c, 1, &read, nullptr) || read == 0) return line;
+      if (c == '\n') return line;
+      if (c != '\r') line += c;
+    }
+  }
+  void closeInput() {
+    CloseHandle(m_toChild);
+    m_toChild = nullptr;
+  }
+  DWORD exitStatus() {
+    DWORD status = 99;
+    if (WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(m_process.hProcess, &status);
+    }
+    return status;
+  }
+
+ private:
+  HANDLE m_toChild = nullptr;
+  HANDLE m_fromChild = nullptr;
+  PROCESS_INFORMATION m_process{};
+  bool m_started = false;
+};
+
 class QuorrelCliRun : public testing::Test {
  protected:
   void SetUp() override {
@@ -120,16 +208,18 @@ class QuorrelCliRun : public testing::Test {
     m_log = base + "-calls.log";
     m_output = base + "-stdout.txt";
     m_errors = base + "-stderr.txt";
+    m_steps = base + "-steps.txt";
   }
   void TearDown() override {
-    for (const std::string& file : {m_scenario, m_log, m_output, m_errors})
+    for (const std::string& file : {m_scenario, m_log, m_output, m_errors, m_steps})
       DeleteFileA(file.c_str());
   }
 
   // Standard output goes to a file of the test's own, or to `outputPath` when given.
+  // Standard input is the test's own, or the file `inputPath` when given.
   Outcome run(const Strings& bench, const Strings& words,
               const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
-              const std::string& outputPath = "") {
+              const std::string& outputPath = "", const std::string& inputPath = "") {
     {
       std::ofstream scenario(m_scenario, std::ios::binary);
       for (const std::string& line : bench) scenario << line << "\n";
@@ -146,10 +236,13 @@ class QuorrelCliRun : public testing::Test {
                                 outputPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
     HANDLE errors = CreateFileA(m_errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                 CREATE_ALWAYS, 0, nullptr);
+    HANDLE input = inputPath.empty() ? nullptr
+                                     : CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                   &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = input ? input : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
@@ -158,6 +251,7 @@ class QuorrelCliRun : public testing::Test {
                                         0, nullptr, nullptr, &startup, &process);
     CloseHandle(output);
     CloseHandle(errors);
+    if (input) CloseHandle(input);
     EXPECT_TRUE(started) << "could not start " << program;
     if (!started) return outcome;
     const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
@@ -184,8 +278,29 @@ class QuorrelCliRun : public testing::Test {
     EXPECT_EQ(handleFaults(outcome.calls), Strings{}) << "the driver got:" << join(outcome.calls);
   }
 
+  // A file of the test's own with these lines, for standard input.
+  std::string stepsFile(const Strings& lines) {
+    {
+      std::ofstream steps(m_steps, std::ios::binary);
+      for (const std::string& line : lines) steps << line << "\r\n";
+    }
+    return m_steps;
+  }
+  void writeScenario(const Strings& bench) {
+    std::ofstream scenario(m_scenario, std::ios::binary);
+    for (const std::string& line : bench) scenario << line << "\n";
+    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
+    DeleteFileA(m_log.c_str());
+    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
+  }
+  Strings callsInShort() const {
+    Strings calls;
+    for (const std::string& line : stampedLogLines(readFile(m_log))) calls.push_back(inShort(line));
+    return calls;
+  }
+
  private:
-  std::string m_scenario, m_log, m_output, m_errors;
+  std::string m_scenario, m_log, m_output, m_errors, m_steps;
 };
 
 TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
@@ -318,6 +433,90 @@ TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled)
     EXPECT_EQ(outcome.errors, "quorrel-cli: " + c.notice + "\r\n");
     EXPECT_EQ(outcome.calls, Strings{}) << "the driver was called";
   }
+}
+
+TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
+  const Strings steps{
+      "# hold BOOT (CBUS1), pulse RESET (CBUS0), wait for READY (CBUS2), release BOOT",
+      "set CBUS1=low CBUS0=low",
+      "sleep 20ms",
+      "set CBUS0=high",
+      "wait CBUS2=high --timeout 5s",
+      "",
+      "set CBUS1=in CBUS0=in"};
+  const Outcome outcome =
+      run({"device 6 \"Rig\" serial=A10K1234 location=0x0213 inputs=0x0 inputs-after=100ms:0x4"},
+          {"session", "--serial", "A10K1234", "--stop-on-error"},
+          ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
+  EXPECT_EQ(outcome.status, 0u) << outcome.errors;
+  EXPECT_EQ(outcome.output,
+            "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\nok\r\nok\r\n"
+            "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\nok\r\n");
+  EXPECT_EQ(outcome.errors, "");
+  Strings calls;
+  for (const std::string& line : outcome.calls) {
+    if (!startsWith(line, "get-bit-mode")) calls.push_back(inShort(line));
+  }
+  EXPECT_EQ(calls, concat({listed(),
+                           {"open serial A10K1234", "set 0x30", "set 0x31", "set 0x00", "close"}}))
+      << "one open for the whole session; only the pins named change";
+}
+
+TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
+  writeScenario({"device 6 \"B\" serial=S1 location=0x0301 inputs=0x5"});
+  SessionThroughPipes session({"session", "B"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0301\tfree\tB");
+  const struct {
+    const char* line;
+    const char* reply;
+  } exchanges[] = {
+      {"read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+      {"set CBUS1=high", "ok"},
+      {"read", "ok CBUS0=high CBUS1=high CBUS2=high CBUS3=low"},
+      {"set CBUS0=low", "ok"},
+      {"read", "ok CBUS0=low CBUS1=high CBUS2=high CBUS3=low"},
+      {"frobnicate", "error: unknown command 'frobnicate'"},
+      {"quit", "ok"},
+  };
+  for (const auto& exchange : exchanges) {
+    session.send(exchange.line);
+    EXPECT_EQ(session.reply(), exchange.reply) << exchange.line;
+  }
+  EXPECT_EQ(session.exitStatus(), 2u) << "the first reply that was not ok";
+  const Strings calls = callsInShort();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open B"), 1);
+  EXPECT_EQ(calls.back(), "close");
+}
+
+TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn) {
+  writeScenario({"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=200ms:300ms"});
+  SessionThroughPipes session({"session", "--serial", "S1"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  const struct {
+    const char* line;
+    const char* reply;
+  } exchanges[] = {
+      {"set CBUS3=low", "ok"},
+      {"sleep 300ms", "ok"},
+      {"read", "error: Failed to read data from CBUS pins."},
+      {"read", "error: no attached FT232R or FT245R device has the serial number \"S1\""},
+      {"sleep 300ms", "ok"},
+      {"read", "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low"},
+  };
+  for (const auto& exchange : exchanges) {
+    session.send(exchange.line);
+    EXPECT_EQ(session.reply(), exchange.reply) << exchange.line;
+  }
+  session.closeInput();
+  EXPECT_EQ(session.exitStatus(), 1u);
+  const Strings calls = callsInShort();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open serial S1"), 2)
+      << "opened again once the board was back";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 2)
+      << "the pulled board's handle is closed too";
+  EXPECT_EQ(calls.back(), "close");
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ DriverStatus FakeDriver::open(const DeviceKey& key, DeviceHandle* handle) {
 DriverStatus FakeDriver::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   record("set-bit-mode " + handleName(handle) + " mask=" + hex(mask) + " mode=" + hex(mode));
   if (!isOpen(handle) || m_failSet) return FAILED;
+  if (m_setsToFail > 0) {
+    --m_setsToFail;
+    return FAILED;
+  }
   m_lastMask = mask;
   return DRIVER_OK;
 }

@@ -36,6 +36,8 @@ class FakeDriver : public Driver {
   void overstateDelivery(std::uint32_t extra) { m_overstate = extra; }
   void failOpen() { m_failOpen = true; }
   void failSet() { m_failSet = true; }
+  // The next `count` sets fail, the ones after work.
+  void failSets(int count) { m_setsToFail = count; }
   void failGet(std::uint8_t garbage = 0) {
     m_failGet = true;
     m_garbageState = garbage;
@@ -98,6 +100,7 @@ class FakeDriver : public Driver {
   bool m_failCopyList = false;
   bool m_failOpen = false;
   bool m_failSet = false;
+  int m_setsToFail = 0;
   bool m_failGet = false;
   EepromWords m_eeprom =
       eepromImage({CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION});

@@ -20,6 +20,15 @@ class RecordingHost : public CliHost {
     output.push_back(line);
   }
   void err(const std::string& line) override { errors.push_back(line); }
+  // Each line read is noted in `output` too, as "< line", so that a test sees what a reply
+  // came before.
+  bool readLine(std::string& line) override {
+    if (stopped || input.empty()) return false;
+    line = input.front();
+    input.erase(input.begin());
+    if (echoInput) output.push_back("< " + line);
+    return true;
+  }
   bool outputFailed() const override { return m_outputFailed; }
   Driver* loadDriver(LibraryNotice& notice) override {
     ++loads;
@@ -37,7 +46,8 @@ class RecordingHost : public CliHost {
   Clock& clock() override { return *m_clock; }
   bool stopRequested() const override { return stopped; }
 
-  std::vector<std::string> output, errors;
+  std::vector<std::string> input, output, errors;
+  bool echoInput = false;
   int loads = 0;
   LibraryFault libraryFault = LibraryFault::MISSING;
   bool failOutput = false;
