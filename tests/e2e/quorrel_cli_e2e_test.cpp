@@ -436,21 +436,22 @@ TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled)
 }
 
 TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
+  // The user guide's reset-steps.txt, as typed there.
   const Strings steps{
-      "# hold BOOT (CBUS1), pulse RESET (CBUS0), wait for READY (CBUS2), release BOOT",
-      "set CBUS1=low CBUS0=low",
-      "sleep 20ms",
-      "set CBUS0=high",
+      "# hold BOOT (CBUS1) low and pulse RESET (CBUS0) low for 100 ms",
+      "set CBUS1=low CBUS0=low 100ms CBUS0=high",
+      "# wait up to 5 s for READY (CBUS2)",
       "wait CBUS2=high --timeout 5s",
-      "",
-      "set CBUS1=in CBUS0=in"};
+      "# release BOOT and RESET",
+      "set CBUS1=in CBUS0=in",
+  };
   const Outcome outcome =
-      run({"device 6 \"Rig\" serial=A10K1234 location=0x0213 inputs=0x0 inputs-after=100ms:0x4"},
+      run({"device 6 \"Rig\" serial=A10K1234 location=0x0213 inputs=0x0 inputs-after=150ms:0x4"},
           {"session", "--serial", "A10K1234", "--stop-on-error"},
           ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
   EXPECT_EQ(outcome.status, 0u) << outcome.errors;
   EXPECT_EQ(outcome.output,
-            "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\nok\r\nok\r\n"
+            "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\n"
             "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\nok\r\n");
   EXPECT_EQ(outcome.errors, "");
   Strings calls;
@@ -459,7 +460,10 @@ TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
   }
   EXPECT_EQ(calls, concat({listed(),
                            {"open serial A10K1234", "set 0x30", "set 0x31", "set 0x00", "close"}}))
-      << "one open for the whole session; only the pins named change";
+      << "one open for the whole session";
+  const std::vector<long long> writes = startTimes(outcome.calls, "set-bit-mode");
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_GE(writes[1] - writes[0], 100000) << "the RESET pulse was shorter than asked";
 }
 
 TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
