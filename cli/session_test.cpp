@@ -16,6 +16,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char* const READY = "ready\tS1\t0x0213\tfree\tB";
+const char* const TIMED_OUT =
+    "timeout: timed out after 20ms waiting for CBUS2=high; last read CBUS0=low CBUS1=low "
+    "CBUS2=low CBUS3=low";
 
 // The driver calls in short: the listing, opens and closes, and each write's mask or read.
 Strings inShort(const Strings& calls) {
@@ -113,10 +116,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        device,
        {"wait CBUS2=high --timeout 20ms", "bogus"},
        [](FakeDriver& d) { d.setPinState(0x00); },
-       {READY, "< wait CBUS2=high --timeout 20ms",
-        "timeout: timed out after 20ms waiting for CBUS2=high; last read CBUS0=low CBUS1=low "
-        "CBUS2=low CBUS3=low",
-        "< bogus", "error: unknown command 'bogus'"},
+       {READY, "< wait CBUS2=high --timeout 20ms", TIMED_OUT, "< bogus",
+        "error: unknown command 'bogus'"},
        {"get", "get", "get", "close"},
        EXIT_TIMED_OUT},
       {"wait reached and sleep",

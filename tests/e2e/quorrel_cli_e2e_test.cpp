@@ -181,7 +181,7 @@ class SessionThroughPipes {
     CloseHandle(m_toChild);
     m_toChild = nullptr;
   }
-  DWORD exitStatus() {
+  DWORD exitStatus() const {
     DWORD status = 99;
     if (WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0) {
       GetExitCodeProcess(m_process.hProcess, &status);
