@@ -123,7 +123,7 @@ class SessionThroughPipes {
     }
     SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
-    const std::string program = ownFolder() + "\\app\\quorrel-cli.exe";
+    const std::string& program = m_program;
     std::string commandLine = quoteArgument(program);
     for (const std::string& word : words) commandLine += " " + quoteArgument(word);
     STARTUPINFOA startup{};
@@ -157,11 +157,13 @@ class SessionThroughPipes {
     DWORD written = 0;
     WriteFile(m_toChild, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
-  // The next line the program wrote, without its line ending; "(none)" when none came in 10 s,
-  // which is what a program that waits for more input before it replies gives.
+  // The next line the program wrote, without its line ending; "(none)" when none came in 10 s
+  // (the first, at its start, may take longer), which is what a program that waits for more
+  // input before it replies gives.
   std::string reply() {
     std::string line;
-    const DWORD deadline = GetTickCount() + 10000;
+    const DWORD deadline =
+        GetTickCount() + (m_replies++ == 0 ? startAllowanceMs(m_program, 10000) : 10000);
     for (;;) {
       DWORD available = 0;
       if (!PeekNamedPipe(m_fromChild, nullptr, 0, nullptr, &available, nullptr)) return line;
@@ -190,10 +192,12 @@ class SessionThroughPipes {
   }
 
  private:
+  std::string m_program = ownFolder() + "\\app\\quorrel-cli.exe";
   HANDLE m_toChild = nullptr;
   HANDLE m_fromChild = nullptr;
   PROCESS_INFORMATION m_process{};
   bool m_started = false;
+  int m_replies = 0;
 };
 
 class QuorrelCliRun : public testing::Test {
@@ -254,8 +258,9 @@ class QuorrelCliRun : public testing::Test {
     if (input) CloseHandle(input);
     EXPECT_TRUE(started) << "could not start " << program;
     if (!started) return outcome;
-    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    EXPECT_TRUE(ended) << "still running after 30 s";
+    const DWORD limit = startAllowanceMs(program, 30000);
+    const bool ended = WaitForSingleObject(process.hProcess, limit) == WAIT_OBJECT_0;
+    EXPECT_TRUE(ended) << "still running after " << limit / 1000 << " s";
     if (!ended) TerminateProcess(process.hProcess, 99);
     GetExitCodeProcess(process.hProcess, &outcome.status);
     CloseHandle(process.hThread);
@@ -376,6 +381,22 @@ TEST_F(QuorrelCliRun, TheSharedCasesHoldForTheRealProgram) {
                    static_cast<DWORD>(c.status), c.calls});
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
+}
+
+// A description beyond ASCII crosses the command line, as every argument does, through the ANSI
+// code page: only in 1252 (Western Europe) is the byte for "é" a whole character.
+TEST_F(QuorrelCliRun, ADescriptionBeyondAsciiReachesTheDriverByteForByte) {
+  if (GetACP() != 1252) {
+    GTEST_SKIP() << "this PC's ANSI code page is " << GetACP()
+                 << ", not 1252, in which the description \"Caf\\xE9 board\" is spelt";
+  }
+  expectOutcome({"a description beyond ASCII",
+                 {"device 6 \"Caf\xE9 board\""},
+                 {"set", "Caf\xE9 board", "CBUS0=low"},
+                 "",
+                 "",
+                 0,
+                 concat({listed(), {"open Caf\xE9 board", "set 0x10", "close"}})});
 }
 
 TEST_F(QuorrelCliRun, AResultWrittenToAFullDeviceIsAFailureAndTheDeviceIsStillClosed) {

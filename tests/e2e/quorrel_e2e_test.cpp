@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "res/resource.h"
@@ -120,6 +121,11 @@ class Quorrel : public testing::Test {
     m_combo = m_program->control(m_main, IDC_DEVICE_COMBO);
   }
   RunningQuorrel& program() { return *m_program; }
+  void pressKey(UINT key) {
+    EXPECT_TRUE(m_program->pressKey(key))
+        << "key " << key << " could not be delivered: no window of quorrel took the keyboard "
+        << "focus, even brought to the foreground; the user saw " << m_program->describeScreen();
+  }
 
   // Waits for the notice, checks what the user reads on it, and presses its OK.
   void dismissNotice(const std::string& caption, const std::string& text) {
@@ -253,6 +259,9 @@ TEST_F(Quorrel, StartsWithTheReminderThenTheDefaultPinsCentredOnTheScreen) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const Rect dialog = RunningQuorrel::rectOf(m_main);
   const Rect screen{work.left, work.top, work.right, work.bottom};
+  // quorrel and this test are both DPI-aware (each has a manifest that says so), so both
+  // rectangles are in physical pixels at any display scaling. Windows centres the dialog to the
+  // pixel, and each centre here is a whole pixel rounded down: they differ by at most 1.
   EXPECT_NEAR(dialog.centreX(), screen.centreX(), 1);
   EXPECT_NEAR(dialog.centreY(), screen.centreY(), 1);
   EXPECT_NE(inside().find("window \"Vellisto\" icons=1,1 "), std::string::npos)
@@ -264,7 +273,7 @@ TEST_F(Quorrel, WithNothingChosenBothButtonsSayTheyFailedAndOpenNothing) {
   attach("6", "Alpha");
   start();
 
-  program().pressKey(VK_RETURN);
+  pressKey(VK_RETURN);
   dismissNotice("Error", WRITE_FAILED);
   press(IDC_READ_BITS);
   dismissNotice("Error", READ_FAILED);
@@ -458,7 +467,7 @@ TEST_F(Quorrel, TheSystemMenuOpensTheAboutBoxOverTheDialog) {
     EXPECT_NEAR(box.centreX(), dialog.centreX(), 1);
     EXPECT_NEAR(box.centreY(), dialog.centreY(), 1);
     if (c.closeWith) {
-      program().pressKey(c.closeWith);
+      pressKey(c.closeWith);
     } else {
       RunningQuorrel::pressOk(about);
     }
@@ -468,19 +477,38 @@ TEST_F(Quorrel, TheSystemMenuOpensTheAboutBoxOverTheDialog) {
   EXPECT_TRUE(IsWindow(m_main));
 }
 
+// F1 asks the application for help, which quorrel has none of: the key reaches the dialog, and
+// nothing that the user can see changes, in either dialog.
 TEST_F(Quorrel, F1AsksForHelpInEitherDialogAndHarmsNothing) {
+  attach("6", "Alpha");
   start();
-  program().pressKey(VK_F1);
+  choose("Alpha");
+  output(2, false);
+  const auto seen = [&] {
+    return std::make_tuple(program().visibleCaptions(), pinRows(), program().focus(),
+                           RunningQuorrel::selection(m_combo));
+  };
+  const auto before = seen();
+  const std::size_t calls = this->calls().size();
+  pressKey(VK_F1);
+  EXPECT_FALSE(program().waitForEnd(0.5)) << "the program ended: " << program().describeScreen();
+  EXPECT_EQ(seen(), before) << "F1 in the dialog changed what the user sees: "
+                            << program().describeScreen();
+
   RunningQuorrel::systemCommand(m_main, 0x0010);
   HWND about = nullptr;
   ASSERT_TRUE(waitFor([&] { return (about = program().findWindow(ABOUT_CAPTION)) != nullptr; }));
-  program().pressKey(VK_F1);
+  const Strings withTheBox = program().visibleCaptions();
+  pressKey(VK_F1);
+  EXPECT_FALSE(program().waitForEnd(0.5));
+  EXPECT_EQ(program().visibleCaptions(), withTheBox) << "F1 in the About box";
+  EXPECT_EQ(program().findWindow(ABOUT_CAPTION), about) << "the About box is still the same one";
   RunningQuorrel::pressOk(about);
   ASSERT_TRUE(waitFor([&] { return program().findWindow(ABOUT_CAPTION) == nullptr; }))
       << "the user saw " << program().describeScreen();
-  program().pressKey(VK_F1);
-  EXPECT_FALSE(program().waitForEnd(0.5)) << "the program ended: " << program().describeScreen();
-  EXPECT_EQ(program().visibleCaptions(), Strings{MAIN_CAPTION});
+  EXPECT_EQ(seen(), before);
+  EXPECT_EQ(this->calls().size(), calls) << "F1 reached the driver";
+  expectNoNotice();
 }
 
 TEST_F(Quorrel, EndsWhenTheDialogIsClosedInAnyWay) {
@@ -497,7 +525,7 @@ TEST_F(Quorrel, EndsWhenTheDialogIsClosedInAnyWay) {
     SCOPED_TRACE(c.name);
     start();
     if (c.message == WM_KEYDOWN) {
-      program().pressKey(static_cast<UINT>(c.wParam));
+      pressKey(static_cast<UINT>(c.wParam));
     } else {
       PostMessageW(m_main, c.message, c.wParam, 0);
     }

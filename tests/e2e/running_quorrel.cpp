@@ -1,6 +1,9 @@
 #include "tests/e2e/running_quorrel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -64,6 +67,21 @@ std::vector<HWND> childrenOf(HWND window) {
   return children;
 }
 
+// Makes the window's dialog the foreground window, as a user's click would; true when it is.
+bool bringToFront(HWND window) {
+  HWND root = GetAncestor(window, GA_ROOT);
+  if (!root) return false;
+  if (GetForegroundWindow() == root) return true;
+  // Windows lets a process take the foreground only in its turn; joining the input of the
+  // thread that has it lends the turn.
+  const DWORD own = GetCurrentThreadId();
+  const DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  const bool joined = front && front != own && AttachThreadInput(own, front, TRUE);
+  SetForegroundWindow(root);
+  if (joined) AttachThreadInput(own, front, FALSE);
+  return GetForegroundWindow() == root;
+}
+
 bool isNotice(HWND window) {
   return GetDlgItem(window, 1002) == nullptr && windowText(window) != "About quorrel";
 }
@@ -100,6 +118,14 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+DWORD startAllowanceMs(const std::string& program, DWORD usualMs) {
+  static std::set<std::string> started;
+  std::string name = program;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return started.insert(name).second ? usualMs + 60000 : usualMs;
+}
+
 RunningQuorrel::RunningQuorrel(const std::string& program, const std::string& folder) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -113,6 +139,8 @@ RunningQuorrel::RunningQuorrel(const std::string& program, const std::string& fo
   m_thread = info.hThread;
   m_processId = info.dwProcessId;
   m_threadId = info.dwThreadId;
+  // Until its first window waits for input: the waits of the tests count from there.
+  WaitForInputIdle(m_process, startAllowanceMs(program, 10000));
 }
 
 RunningQuorrel::~RunningQuorrel() {
@@ -180,6 +208,7 @@ int RunningQuorrel::checkState(HWND dialog, int id) {
 }
 
 void RunningQuorrel::click(HWND dialog, int id) {
+  bringToFront(dialog);
   PostMessageW(control(dialog, id), BM_CLICK, 0, 0);
 }
 
@@ -189,10 +218,13 @@ HWND RunningQuorrel::focus() const {
   return GetGUIThreadInfo(m_threadId, &info) ? info.hwndFocus : nullptr;
 }
 
-void RunningQuorrel::pressKey(UINT key) const {
-  HWND target = focus();
-  PostMessageW(target, WM_KEYDOWN, key, 1);
-  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+bool RunningQuorrel::pressKey(UINT key) const {
+  const std::vector<HWND> windows = visibleWindowsOf(m_processId);
+  if (!windows.empty()) bringToFront(windows.front());
+  HWND target = nullptr;
+  if (!waitFor([&] { return (target = focus()) != nullptr; }, 5.0)) return false;
+  return PostMessageW(target, WM_KEYDOWN, key, 1) &&
+         PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
 }
 
 std::vector<std::string> RunningQuorrel::entries(HWND combo) {

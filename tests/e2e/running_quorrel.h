@@ -56,9 +56,13 @@ class RunningQuorrel {
 
   static HWND control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
   static int checkState(HWND dialog, int id);
+  // Clicks and keys go to a dialog brought to the foreground first: a button of a dialog that is
+  // not active may ignore a click, and a key needs a window with the keyboard focus.
   static void click(HWND dialog, int id);
   HWND focus() const;
-  void pressKey(UINT key) const;
+  // False, with nothing sent, when no window of the program takes keys even once brought to the
+  // foreground: a key posted to no window would be lost without a word.
+  [[nodiscard]] bool pressKey(UINT key) const;
 
   // The combo box's entries and its selection (-1 for none), read as wide text and converted
   // with the program's code page, because 8-bit text does not cross processes whole.
@@ -95,5 +99,9 @@ std::string readFile(const std::string& path);
 // where a program with no copy beside it would load it. Tests of a PC without the driver skip
 // themselves on a PC with it: they would load the real driver.
 bool driverLibraryInstalled();
+
+// How long to give a program to start: the usual time, and a minute more the first time this
+// process starts that file, which an antivirus scan of a freshly unzipped program can hold up.
+DWORD startAllowanceMs(const std::string& program, DWORD usualMs);
 constexpr const char* DRIVER_INSTALLED =
     "the device driver is installed on this PC: this case would load it";

@@ -1,14 +1,18 @@
 // The test kit's runner: runs every Windows test program of the kit in turn from the kit's own
 // folder, keeps their output in one log under %TEMP%, prints a line of progress per program and
-// last "N passed, M failed", counting test cases (", K skipped" follows when a case skipped
-// itself, as the cases that would load an installed driver do). A case counts as passed or
-// skipped only when its program said so; every other case the program holds (failed, or never
-// reached because the program crashed or hung) counts as failed. Exit status 0 only when
-// nothing failed. It writes nothing but the log.
+// last "N passed, M failed" (", K skipped" follows when some were), counting test cases as the
+// portable verdict (verdict.h) judges them. Each program runs in a job object, so that when it
+// ends, or is stopped at its time limit (--limit SECONDS), nothing it started is left running.
+// Exit status 0 only when nothing failed. It writes nothing but the log.
+#include <tlhelp32.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "tests/kit/verdict.h"
 
 namespace {
 
@@ -25,15 +29,36 @@ const TestProgram PROGRAMS[] = {
     {"e2e\\quorrel_cli_e2e_tests.exe", "quorrel-cli.exe, run as a script runs it"},
     {"e2e\\quorrel_e2e_tests.exe", "quorrel.exe, driven from outside"},
 };
+constexpr int PROGRAM_COUNT = sizeof PROGRAMS / sizeof PROGRAMS[0];
 
 // Longer than any program of the kit takes; a program still running then has hung.
-constexpr DWORD PROGRAM_TIME_LIMIT_MS = 15 * 60 * 1000;
+constexpr DWORD DEFAULT_LIMIT_SECONDS = 15 * 60;
 
-std::string ownFolder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path, length < sizeof path ? length : 0);
-  return folder.substr(0, folder.find_last_of('\\'));
+// The test programs name their files from their own folder in buffers of MAX_PATH characters;
+// the longest such name is the kit's folder and 48 more ("\e2e\..\simulator\FTD2XX_....dll").
+constexpr std::size_t LONGEST_NAME_IN_KIT = 48;
+constexpr std::size_t LONGEST_FOLDER = MAX_PATH - 1 - LONGEST_NAME_IN_KIT;
+
+void say(const std::string& line) {
+  static_cast<void>(std::fputs((line + "\n").c_str(), stdout));
+  static_cast<void>(std::fflush(stdout));
+}
+
+std::wstring wide(const std::string& text) {
+  std::wstring converted(text.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                         converted.data(), static_cast<int>(converted.size()));
+  converted.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return converted;
+}
+
+// The runner's own folder, as long as Windows allows; empty when it cannot be had whole.
+std::wstring ownFolder() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return L"";
+  path.resize(length);
+  return path.substr(0, path.find_last_of(L'\\'));
 }
 
 std::string logPath() {
@@ -48,125 +73,138 @@ std::string logPath() {
   return std::string(folder, length < sizeof folder ? length : 0) + name;
 }
 
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : m_handle(handle) {}
+  ~Handle() {
+    if (m_handle && m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return m_handle; }
+  HANDLE* put() { return &m_handle; }
+  bool valid() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE m_handle;
+};
+
 class Log {
  public:
-  explicit Log(const std::string& path) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    m_file = CreateFileA(path.c_str(), FILE_APPEND_DATA | GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  ~Log() {
-    if (ok()) CloseHandle(m_file);
-  }
-  Log(const Log&) = delete;
-  Log& operator=(const Log&) = delete;
-
-  bool ok() const { return m_file != INVALID_HANDLE_VALUE; }
-  HANDLE handle() const { return m_file; }
+  explicit Log(const std::string& path)
+      : m_file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  bool ok() const { return m_file.valid(); }
   void write(const std::string& text) const {
     DWORD written = 0;
-    WriteFile(m_file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-  std::uint64_t size() const {
-    LARGE_INTEGER size{};
-    GetFileSizeEx(m_file, &size);
-    return static_cast<std::uint64_t>(size.QuadPart);
-  }
-  // What was written from `offset` on.
-  std::string since(std::uint64_t offset) const {
-    std::string text(static_cast<std::size_t>(size() - offset), '\0');
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    DWORD read = 0;
-    if (text.empty() || !SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) ||
-        !ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) {
-      read = 0;
-    }
-    text.resize(read);
-    return text;
+    WriteFile(m_file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
 
  private:
-  HANDLE m_file;
+  Handle m_file;
 };
 
-// Runs the program with its output appended to the log; its exit status, or -1 when it could
-// not be started or did not end in time.
-long run(const std::string& program, const std::string& arguments, const std::string& folder,
-         const Log& log) {
-  std::string commandLine = "\"" + program + "\" " + arguments;
-  STARTUPINFOA startup{};
+// What is in the pipe now, without waiting for more.
+void drain(HANDLE pipe, std::string& output, const Log& log) {
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0) return;
+    std::string chunk(available, '\0');
+    DWORD read = 0;
+    if (!ReadFile(pipe, chunk.data(), available, &read, nullptr) || read == 0) return;
+    chunk.resize(read);
+    output += chunk;
+    log.write(chunk);
+  }
+}
+
+struct Ran {
+  bool started = false;
+  bool timedOut = false;
+  DWORD status = 0;
+  std::string output;
+};
+
+// Runs the program in a job of its own, its output read from a pipe into `output` and the log.
+// When it ends, or at the limit, the job ends whatever it started.
+Ran run(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder,
+        DWORD limitSeconds, const Log& log) {
+  Ran ran;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle reader;
+  Handle writer;
+  Handle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr));
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!CreatePipe(reader.put(), writer.put(), &inherit, 0) || !job.valid()) return ran;
+  SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = log.handle();
-  startup.hStdError = log.handle();
+  startup.hStdInput = nothing.get();
+  startup.hStdOutput = writer.get();
+  startup.hStdError = writer.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
-    return -1;
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, folder.c_str(), &startup, &process)) {
+    return ran;
   }
-  CloseHandle(process.hThread);
-  DWORD status = 0;
-  if (WaitForSingleObject(process.hProcess, PROGRAM_TIME_LIMIT_MS) != WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hProcess);
-    return -1;
+  const Handle thread(process.hThread);
+  const Handle child(process.hProcess);
+  // In the job before it runs, so that nothing it starts escapes it.
+  AssignProcessToJobObject(job.get(), child.get());
+  ResumeThread(thread.get());
+  ran.started = true;
+  const ULONGLONG deadline = GetTickCount64() + ULONGLONG{limitSeconds} * 1000;
+  for (;;) {
+    drain(reader.get(), ran.output, log);
+    if (WaitForSingleObject(child.get(), 20) == WAIT_OBJECT_0) break;
+    if (GetTickCount64() >= deadline) {
+      ran.timedOut = true;
+      TerminateJobObject(job.get(), 1);
+      WaitForSingleObject(child.get(), 5000);
+      break;
+    }
   }
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hProcess);
-  return static_cast<long>(status);
+  drain(reader.get(), ran.output, log);
+  GetExitCodeProcess(child.get(), &ran.status);
+  TerminateJobObject(job.get(), 0);
+  return ran;
 }
 
-// Lines of the text that start so, and end so when `end` is given.
-int countLines(const std::string& text, const std::string& start, const std::string& end = "") {
-  int count = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t stop = text.find('\n', at);
-    const std::size_t next = stop == std::string::npos ? text.size() : stop + 1;
-    stop = stop == std::string::npos ? text.size() : stop;
-    if (stop > at && text[stop - 1] == '\r') --stop;
-    const std::string line = text.substr(at, stop - at);
-    count += line.compare(0, start.size(), start) == 0 && line.size() >= end.size() &&
-             line.compare(line.size() - end.size(), end.size(), end) == 0;
-    at = next;
+// The process that started this one, by its id; 0 when it cannot be told.
+DWORD parentProcess() {
+  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  const DWORD self = GetCurrentProcessId();
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ProcessID == self) return entry.th32ParentProcessID;
   }
-  return count;
-}
-
-// How a program's cases ended, from its output: a case's own result line ends with its time.
-struct Results {
-  int passed = 0;
-  int skipped = 0;
-  int failed = 0;
-};
-
-Results resultsOf(const std::string& output, int cases, long status) {
-  Results results;
-  results.passed = countLines(output, "[       OK ] ", " ms)");
-  results.skipped = countLines(output, "[  SKIPPED ] ", " ms)");
-  if (results.passed + results.skipped > cases) results.passed = cases - results.skipped;
-  results.failed = cases - results.passed - results.skipped;
-  if (status != 0 && results.failed == 0) {
-    // It said every case passed, then failed all the same: its last case did not end well.
-    results.failed = 1;
-    if (results.passed > 0) --results.passed;
-  }
-  return results;
-}
-
-void say(const std::string& line) {
-  static_cast<void>(std::fputs((line + "\n").c_str(), stdout));
-  static_cast<void>(std::fflush(stdout));
+  return 0;
 }
 
 // Keeps the window of a double-clicked run open until its result has been read.
-void waitForEnterOnAConsole() {
+void waitForEnterWhenDoubleClicked() {
   DWORD mode = 0;
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (!GetConsoleMode(input, &mode)) return;
+  const bool console = GetConsoleMode(input, &mode) != 0;
+  DWORD processes[8] = {};
+  const DWORD count = GetConsoleProcessList(processes, 8);
+  const DWORD parent = parentProcess();
+  bool parentShares = false;
+  for (DWORD i = 0; i < count && i < 8; ++i) parentShares = parentShares || processes[i] == parent;
+  const char* launch = std::getenv("QUORREL_KIT_LAUNCH");
+  if (!kit::waitsForEnter(console, static_cast<int>(count), parentShares, launch ? launch : "")) {
+    return;
+  }
   static_cast<void>(std::fputs("Press Enter to close this window.", stdout));
   static_cast<void>(std::fflush(stdout));
   char line[16];
@@ -174,47 +212,70 @@ void waitForEnterOnAConsole() {
   ReadFile(input, line, sizeof line, &read, nullptr);
 }
 
+// --limit SECONDS, or nothing; false for anything else.
+bool readArguments(int argc, char** argv, DWORD& limitSeconds) {
+  limitSeconds = DEFAULT_LIMIT_SECONDS;
+  if (argc == 1) return true;
+  if (argc != 3 || std::string(argv[1]) != "--limit") return false;
+  char* end = nullptr;
+  const unsigned long seconds = std::strtoul(argv[2], &end, 10);
+  if (*end || seconds == 0 || seconds > 24 * 3600) return false;
+  limitSeconds = static_cast<DWORD>(seconds);
+  return true;
+}
+
 }  // namespace
 
-int main() {
-  const std::string kit = ownFolder();
+int main(int argc, char** argv) {
+  DWORD limitSeconds = 0;
+  if (!readArguments(argc, argv, limitSeconds)) {
+    say("usage: test-runner [--limit SECONDS]   (each test program's time limit; 900 if not "
+        "given)");
+    return 2;
+  }
+  const std::wstring kit = ownFolder();
+  if (kit.empty() || kit.size() > LONGEST_FOLDER) {
+    say("run-tests: the kit's folder path is too long (at most " + std::to_string(LONGEST_FOLDER) +
+        " characters); unzip the kit into a folder with a shorter path, such as C:\\quorrel-tests");
+    return 2;
+  }
   const std::string path = logPath();
   const Log log(path);
   if (!log.ok()) {
     say("run-tests: cannot write the log " + path);
     return 1;
   }
-  say("quorrel test kit: " + std::to_string(sizeof PROGRAMS / sizeof PROGRAMS[0]) +
+  say("quorrel test kit: " + std::to_string(PROGRAM_COUNT) +
       " test programs; their output goes to " + path);
-  Results all;
+  kit::Totals totals;
   int n = 0;
   for (const TestProgram& test : PROGRAMS) {
-    const std::string program = kit + "\\" + test.path;
-    const std::string folder = program.substr(0, program.find_last_of('\\'));
-    ++n;
+    const std::wstring program = kit + L"\\" + wide(test.path);
+    const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     log.write(std::string("==== ") + test.path + " --gtest_list_tests\r\n");
-    std::uint64_t start = log.size();
-    const long listed = run(program, "--gtest_list_tests", folder, log);
-    // A test case is an indented line of the listing; its suite stands unindented above it.
-    const int cases = listed == 0 ? countLines(log.since(start), "  ") : 0;
-    log.write(std::string("==== ") + test.path + "\r\n");
-    start = log.size();
-    const long status = cases > 0 ? run(program, "--gtest_color=no", folder, log) : -1;
-    const Results results = resultsOf(log.since(start), cases, status);
-    all.passed += results.passed;
-    all.skipped += results.skipped;
-    all.failed += results.failed;
-    std::string progress =
-        std::to_string(results.passed) + " of " + std::to_string(cases) + " passed";
-    if (results.skipped) progress += ", " + std::to_string(results.skipped) + " skipped";
-    say("[" + std::to_string(n) + "/" + std::to_string(sizeof PROGRAMS / sizeof PROGRAMS[0]) +
-        "] " + test.what + ": " + (cases == 0 ? std::string("could not be run") : progress));
+    const Ran listing = run(program, L"--gtest_list_tests", folder, limitSeconds, log);
+    kit::ProgramRun result;
+    result.listed = listing.started && !listing.timedOut && listing.status == 0;
+    result.listing = listing.output;
+    if (result.listed) {
+      log.write(std::string("==== ") + test.path + "\r\n");
+      const Ran ran = run(program, L"--gtest_color=no", folder, limitSeconds, log);
+      result.started = ran.started;
+      result.timedOut = ran.timedOut;
+      result.status = ran.status;
+      result.output = ran.output;
+      if (ran.timedOut) {
+        log.write("\r\n==== stopped at the time limit of " + std::to_string(limitSeconds) +
+                  " s, with every process it started\r\n");
+      }
+    }
+    const kit::ProgramResults results = kit::judge(result);
+    totals.add(results);
+    say(kit::progressLine(++n, PROGRAM_COUNT, test.what, results));
   }
-  say(all.failed == 0 ? "Every test passed." : "Some tests failed; the log says which.");
-  std::string last =
-      std::to_string(all.passed) + " passed, " + std::to_string(all.failed) + " failed";
-  if (all.skipped) last += ", " + std::to_string(all.skipped) + " skipped";
-  say(last);
-  waitForEnterOnAConsole();
-  return all.failed == 0 ? 0 : 1;
+  say(totals.failed == 0 ? "Every test passed."
+                         : "Some tests failed; search the log for [  FAILED  ] to see which.");
+  say(kit::lastLine(totals));
+  waitForEnterWhenDoubleClicked();
+  return totals.failed == 0 ? 0 : 1;
 }

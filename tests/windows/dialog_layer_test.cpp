@@ -181,6 +181,8 @@ TEST(DialogLayer, CentresOnTheScreenAndABoxWithoutParentOverTheMainWindow) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const POINT centre = centreOf(main.window());
     const POINT screenCentre = {(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    // This test is DPI-aware (its manifest says so), so the rectangles are physical pixels at
+    // any display scaling; Windows centres to the pixel and each centre rounds down: within 1.
     EXPECT_NEAR(centre.x, screenCentre.x, 1);
     EXPECT_NEAR(centre.y, screenCentre.y, 1);
 

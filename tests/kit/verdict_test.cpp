@@ -1,0 +1,149 @@
+#include "tests/kit/verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::ProgramRun;
+
+const char* const LISTING =
+    "Running main() from gtest_main.cc\r\n"
+    "Pins.\r\n"
+    "  Encode\r\n"
+    "  Decode\r\n"
+    "Table/Cases.\r\n"
+    "  Each/0  # GetParam() = 1\r\n"
+    "  Each/1  # GetParam() = 2\r\n";
+
+std::string ok(const std::string& name) {
+  return "[ RUN      ] " + name + "\r\n[       OK ] " + name + " (3 ms)\r\n";
+}
+std::string skipped(const std::string& name) {
+  return "[ RUN      ] " + name + "\r\nskipped: a driver is installed\r\n[  SKIPPED ] " + name +
+         " (0 ms)\r\n";
+}
+std::string failed(const std::string& name) {
+  return "[ RUN      ] " + name + "\r\nfoo_test.cpp:12: Failure\r\n[  FAILED  ] " + name +
+         " (1 ms)\r\n";
+}
+
+ProgramRun ran(const std::string& output, std::uint32_t status = 0) {
+  ProgramRun run;
+  run.listed = true;
+  run.listing = LISTING;
+  run.started = true;
+  run.status = status;
+  run.output = output;
+  return run;
+}
+
+const std::string ALL_PASS =
+    ok("Pins.Encode") + ok("Pins.Decode") + ok("Table/Cases.Each/0") + ok("Table/Cases.Each/1") +
+    "[==========] 4 tests from 2 test suites ran.\r\n[  PASSED  ] 4 tests.\r\n";
+
+TEST(KitVerdict, ListsEveryCaseWithItsSuiteAndWithoutItsParameter) {
+  EXPECT_EQ(kit::listedCases(LISTING),
+            (std::vector<std::string>{"Pins.Encode", "Pins.Decode", "Table/Cases.Each/0",
+                                      "Table/Cases.Each/1"}));
+}
+
+TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
+  ProgramRun notStarted;
+  notStarted.listed = false;
+  ProgramRun listedOnly = ran("");
+  listedOnly.started = false;
+  ProgramRun hung = ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n");
+  hung.timedOut = true;
+  ProgramRun hungAtTheEnd = ran(ALL_PASS);
+  hungAtTheEnd.timedOut = true;
+  ProgramRun disabled =
+      ran(ok("Pins.Encode") + ok("Pins.Decode") + "\r\n  YOU HAVE 1 DISABLED TEST\r\n");
+  disabled.listing =
+      "Pins.\r\n  Encode\r\n  Decode\r\n  DISABLED_Later\r\nDISABLED_Slow.\r\n  Run\r\n";
+  const struct {
+    const char* name;
+    ProgramRun run;
+    int passed, skipped, failed;
+    std::string trouble;
+  } cases[] = {
+      {"all pass", ran(ALL_PASS), 4, 0, 0, ""},
+      {"one case fails",
+       ran(ok("Pins.Encode") + failed("Pins.Decode") + ok("Table/Cases.Each/0") +
+               ok("Table/Cases.Each/1"),
+           1),
+       3, 0, 1, "ended with status 1"},
+      {"a crash in the middle of a case: the cases after it never reported",
+       ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n", 0xC0000005), 1, 0, 3,
+       "ended with status 0xC0000005"},
+      {"every case passed, then a status other than 0", ran(ALL_PASS, 3), 3, 0, 1,
+       "ended with status 3"},
+      {"a program that cannot be listed", notStarted, 0, 0, 1, "could not be run"},
+      {"listed, but the run would not start", listedOnly, 0, 0, 4, "could not be run"},
+      {"a hang ended at the limit", hung, 1, 0, 3, "stopped at the time limit"},
+      {"a hang after the last case", hungAtTheEnd, 3, 0, 1, "stopped at the time limit"},
+      {"skipped cases",
+       ran(ok("Pins.Encode") + skipped("Pins.Decode") + ok("Table/Cases.Each/0") +
+           skipped("Table/Cases.Each/1")),
+       2, 2, 0, ""},
+      {"disabled cases are not run and not failures", disabled, 2, 2, 0, ""},
+      {"a result line of a case it never listed counts for nothing",
+       ran(ALL_PASS + ok("Pins.Extra")), 4, 0, 0, ""},
+      {"a case's name in other output is no result",
+       ran(ok("Pins.Encode") + "Pins.Decode OK\r\n[       OK ] Pins.Decode\r\n"), 1, 0, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kit::ProgramResults results = kit::judge(c.run);
+    EXPECT_EQ(results.passed, c.passed);
+    EXPECT_EQ(results.skipped, c.skipped);
+    EXPECT_EQ(results.failed, c.failed);
+    EXPECT_EQ(results.trouble, c.trouble);
+    if (results.cases > 0) {
+      EXPECT_EQ(results.passed + results.skipped + results.failed, results.cases);
+    }
+  }
+}
+
+TEST(KitVerdict, SaysTheFiguresInTheLastLineAndEachProgramsLine) {
+  kit::Totals totals;
+  ProgramRun disabled = ran(ok("Pins.Encode") + failed("Pins.Decode"), 1);
+  disabled.listing = "Pins.\r\n  Encode\r\n  Decode\r\n  DISABLED_Later\r\n";
+  const kit::ProgramResults some = kit::judge(disabled);
+  EXPECT_EQ(kit::progressLine(2, 6, "the window's templates", some),
+            "[2/6] the window's templates: 1 of 3 passed, 1 skipped (1 disabled), 1 failed; it "
+            "ended with status 1");
+  totals.add(some);
+  totals.add(kit::judge(ran(ALL_PASS)));
+  EXPECT_EQ(kit::lastLine(totals), "5 passed, 1 failed, 1 skipped");
+  EXPECT_EQ(kit::lastLine({}), "0 passed, 0 failed");
+  ProgramRun missing;
+  EXPECT_EQ(kit::progressLine(1, 6, "the device logic", kit::judge(missing)),
+            "[1/6] the device logic: could not be run");
+}
+
+TEST(KitVerdict, KeepsTheWindowOpenOnlyInAConsoleOfItsOwn) {
+  const char* const doubleClicked = R"(C:\WINDOWS\system32\cmd.exe /c ""C:\kit\run-tests.cmd" ")";
+  const char* const atAPrompt = R"("C:\WINDOWS\system32\cmd.exe" )";
+  const struct {
+    const char* name;
+    bool console;
+    int processes;
+    bool parentShares;
+    const char* launch;
+    bool waits;
+  } cases[] = {
+      {"run-tests.cmd double-clicked", true, 2, true, doubleClicked, true},
+      {"test-runner.exe double-clicked", true, 1, false, "", true},
+      {"typed at a cmd prompt", true, 2, true, atAPrompt, false},
+      {"typed in PowerShell, which starts cmd /c", true, 3, true, doubleClicked, false},
+      {"a script's cmd in another console's window", true, 3, true, doubleClicked, false},
+      {"standard input redirected (CI)", false, 1, false, "", false},
+      {"a parent on another console", true, 2, false, doubleClicked, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kit::waitsForEnter(c.console, c.processes, c.parentShares, c.launch), c.waits);
+  }
+}
+
+}  // namespace
