@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
+#include "cli/levels_line.h"
 #include "device/eeprom_image.h"
 
 namespace {
@@ -13,12 +14,7 @@ constexpr const char* HOW_TO_SET_THEM =
 
 // "CBUS0=io CBUS1=txled CBUS2=io CBUS3=pwren"
 std::string functionsLine(const CbusFunctions& functions) {
-  std::string line;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += "CBUS" + std::to_string(n) + "=" + cbusFunctionName(functions[n]);
-  }
-  return line;
+  return pinsLine([&](int n) { return cbusFunctionName(functions[n]); });
 }
 
 // "CBUS1 and CBUS3", "CBUS0, CBUS1 and CBUS2"; empty when every pin is I/O.

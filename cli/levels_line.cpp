@@ -5,10 +5,5 @@ std::string pinWord(int pin, bool high) {
 }
 
 std::string levelsLine(const PinLevels& levels) {
-  std::string line;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += pinWord(n, levels.high[n]);
-  }
-  return line;
+  return pinsLine([&](int n) { return levels.high[n] ? "high" : "low"; });
 }

@@ -7,6 +7,7 @@
 #include "cli/console_notices.h"
 #include "cli/device_lines.h"
 #include "cli/exit_status.h"
+#include "cli/levels_line.h"
 #include "device/open_device.h"
 
 namespace {
@@ -112,12 +113,7 @@ std::optional<Verdicts> judgeEachPin(Transactions& steps, const CliHost& host) {
 
 // "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
 std::string verdictLine(const Verdicts& verdicts) {
-  std::string line;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += "CBUS" + std::to_string(n) + "=" + verdictWord(verdicts[n]);
-  }
-  return line;
+  return pinsLine([&](int n) { return verdictWord(verdicts[n]); });
 }
 
 }  // namespace

@@ -388,7 +388,7 @@ TEST_F(QuorrelCliRun, TheSharedCasesHoldForTheRealProgram) {
 TEST_F(QuorrelCliRun, ADescriptionBeyondAsciiReachesTheDriverByteForByte) {
   if (GetACP() != 1252) {
     GTEST_SKIP() << "this PC's ANSI code page is " << GetACP()
-                 << ", not 1252, in which the description \"Caf\\xE9 board\" is spelt";
+                 << ", not 1252, in which the description of this case (Caf\xE9 board) is spelt";
   }
   expectOutcome({"a description beyond ASCII",
                  {"device 6 \"Caf\xE9 board\""},
@@ -400,7 +400,7 @@ TEST_F(QuorrelCliRun, ADescriptionBeyondAsciiReachesTheDriverByteForByte) {
 }
 
 TEST_F(QuorrelCliRun, AResultWrittenToAFullDeviceIsAFailureAndTheDeviceIsStillClosed) {
-  const std::string full = "Z:\\dev\\full";
+  const std::string full = R"(Z:\dev\full)";
   HANDLE probe = CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);
   if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);

@@ -4,8 +4,10 @@
 // portable verdict (verdict.h) judges them. Each program runs in a job object, so that when it
 // ends, or is stopped at its time limit (--limit SECONDS), nothing it started is left running.
 // Exit status 0 only when nothing failed. It writes nothing but the log.
-#include <tlhelp32.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,13 +124,19 @@ struct Ran {
   bool started = false;
   bool timedOut = false;
   DWORD status = 0;
-  std::string output;
+  std::string output{};
+};
+
+// A program to run: its path, its arguments, and the folder it runs in.
+struct Command {
+  std::wstring program;
+  std::wstring arguments;
+  std::wstring folder;
 };
 
 // Runs the program in a job of its own, its output read from a pipe into `output` and the log.
 // When it ends, or at the limit, the job ends whatever it started.
-Ran run(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder,
-        DWORD limitSeconds, const Log& log) {
+Ran run(const Command& command, DWORD limitSeconds, const Log& log) {
   Ran ran;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle reader;
@@ -142,7 +150,7 @@ Ran run(const std::wstring& program, const std::wstring& arguments, const std::w
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
-  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  std::wstring commandLine = L"\"" + command.program + L"\" " + command.arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -150,8 +158,8 @@ Ran run(const std::wstring& program, const std::wstring& arguments, const std::w
   startup.hStdOutput = writer.get();
   startup.hStdError = writer.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                      nullptr, folder.c_str(), &startup, &process)) {
+  if (!CreateProcessW(command.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED, nullptr, command.folder.c_str(), &startup, &process)) {
     return ran;
   }
   const Handle thread(process.hThread);
@@ -253,13 +261,13 @@ int main(int argc, char** argv) {
     const std::wstring program = kit + L"\\" + wide(test.path);
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     log.write(std::string("==== ") + test.path + " --gtest_list_tests\r\n");
-    const Ran listing = run(program, L"--gtest_list_tests", folder, limitSeconds, log);
+    const Ran listing = run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
     kit::ProgramRun result;
     result.listed = listing.started && !listing.timedOut && listing.status == 0;
     result.listing = listing.output;
     if (result.listed) {
       log.write(std::string("==== ") + test.path + "\r\n");
-      const Ran ran = run(program, L"--gtest_color=no", folder, limitSeconds, log);
+      const Ran ran = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
       result.started = ran.started;
       result.timedOut = ran.timedOut;
       result.status = ran.status;

@@ -22,11 +22,11 @@ bool isDisabled(const std::string& testCase);
 // How one program's run went, as the runner saw it.
 struct ProgramRun {
   bool listed = false;  // the listing ran and ended with status 0
-  std::string listing;
+  std::string listing{};
   bool started = false;      // the run itself started
   bool timedOut = false;     // ended at the time limit
   std::uint32_t status = 0;  // its exit status, when it ended by itself
-  std::string output;
+  std::string output{};
 };
 
 struct ProgramResults {
@@ -37,7 +37,7 @@ struct ProgramResults {
   int failed = 0;
   // Why failures were counted beyond the cases themselves: "could not be run", "ended with
   // status 3", "stopped at the time limit"; empty when there is none.
-  std::string trouble;
+  std::string trouble{};
 };
 
 // passed + skipped + failed is the number of cases listed, or 1 (a failure) for a program that

@@ -37,9 +37,11 @@ ProgramRun ran(const std::string& output, std::uint32_t status = 0) {
   return run;
 }
 
-const std::string ALL_PASS =
-    ok("Pins.Encode") + ok("Pins.Decode") + ok("Table/Cases.Each/0") + ok("Table/Cases.Each/1") +
-    "[==========] 4 tests from 2 test suites ran.\r\n[  PASSED  ] 4 tests.\r\n";
+std::string allPass() {
+  return ok("Pins.Encode") + ok("Pins.Decode") + ok("Table/Cases.Each/0") +
+         ok("Table/Cases.Each/1") +
+         "[==========] 4 tests from 2 test suites ran.\r\n[  PASSED  ] 4 tests.\r\n";
+}
 
 TEST(KitVerdict, ListsEveryCaseWithItsSuiteAndWithoutItsParameter) {
   EXPECT_EQ(kit::listedCases(LISTING),
@@ -54,7 +56,7 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
   listedOnly.started = false;
   ProgramRun hung = ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n");
   hung.timedOut = true;
-  ProgramRun hungAtTheEnd = ran(ALL_PASS);
+  ProgramRun hungAtTheEnd = ran(allPass());
   hungAtTheEnd.timedOut = true;
   ProgramRun disabled =
       ran(ok("Pins.Encode") + ok("Pins.Decode") + "\r\n  YOU HAVE 1 DISABLED TEST\r\n");
@@ -66,7 +68,7 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
     int passed, skipped, failed;
     std::string trouble;
   } cases[] = {
-      {"all pass", ran(ALL_PASS), 4, 0, 0, ""},
+      {"all pass", ran(allPass()), 4, 0, 0, ""},
       {"one case fails",
        ran(ok("Pins.Encode") + failed("Pins.Decode") + ok("Table/Cases.Each/0") +
                ok("Table/Cases.Each/1"),
@@ -75,7 +77,7 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
       {"a crash in the middle of a case: the cases after it never reported",
        ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n", 0xC0000005), 1, 0, 3,
        "ended with status 0xC0000005"},
-      {"every case passed, then a status other than 0", ran(ALL_PASS, 3), 3, 0, 1,
+      {"every case passed, then a status other than 0", ran(allPass(), 3), 3, 0, 1,
        "ended with status 3"},
       {"a program that cannot be listed", notStarted, 0, 0, 1, "could not be run"},
       {"listed, but the run would not start", listedOnly, 0, 0, 4, "could not be run"},
@@ -87,7 +89,7 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
        2, 2, 0, ""},
       {"disabled cases are not run and not failures", disabled, 2, 2, 0, ""},
       {"a result line of a case it never listed counts for nothing",
-       ran(ALL_PASS + ok("Pins.Extra")), 4, 0, 0, ""},
+       ran(allPass() + ok("Pins.Extra")), 4, 0, 0, ""},
       {"a case's name in other output is no result",
        ran(ok("Pins.Encode") + "Pins.Decode OK\r\n[       OK ] Pins.Decode\r\n"), 1, 0, 3, ""},
   };
@@ -113,7 +115,7 @@ TEST(KitVerdict, SaysTheFiguresInTheLastLineAndEachProgramsLine) {
             "[2/6] the window's templates: 1 of 3 passed, 1 skipped (1 disabled), 1 failed; it "
             "ended with status 1");
   totals.add(some);
-  totals.add(kit::judge(ran(ALL_PASS)));
+  totals.add(kit::judge(ran(allPass())));
   EXPECT_EQ(kit::lastLine(totals), "5 passed, 1 failed, 1 skipped");
   EXPECT_EQ(kit::lastLine({}), "0 passed, 0 failed");
   ProgramRun missing;
@@ -126,19 +128,19 @@ TEST(KitVerdict, KeepsTheWindowOpenOnlyInAConsoleOfItsOwn) {
   const char* const atAPrompt = R"("C:\WINDOWS\system32\cmd.exe" )";
   const struct {
     const char* name;
-    bool console;
-    int processes;
-    bool parentShares;
     const char* launch;
+    int processes;
+    bool console;
+    bool parentShares;
     bool waits;
   } cases[] = {
-      {"run-tests.cmd double-clicked", true, 2, true, doubleClicked, true},
-      {"test-runner.exe double-clicked", true, 1, false, "", true},
-      {"typed at a cmd prompt", true, 2, true, atAPrompt, false},
-      {"typed in PowerShell, which starts cmd /c", true, 3, true, doubleClicked, false},
-      {"a script's cmd in another console's window", true, 3, true, doubleClicked, false},
-      {"standard input redirected (CI)", false, 1, false, "", false},
-      {"a parent on another console", true, 2, false, doubleClicked, false},
+      {"run-tests.cmd double-clicked", doubleClicked, 2, true, true, true},
+      {"test-runner.exe double-clicked", "", 1, true, false, true},
+      {"typed at a cmd prompt", atAPrompt, 2, true, true, false},
+      {"typed in PowerShell, which starts cmd /c", doubleClicked, 3, true, true, false},
+      {"a script's cmd in another console's window", doubleClicked, 3, true, true, false},
+      {"standard input redirected (CI)", "", 1, false, false, false},
+      {"a parent on another console", doubleClicked, 2, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
