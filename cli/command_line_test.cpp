@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/help.h"
 #include "cli/subcommands.h"
 #include "pins/bit_mode_byte.h"
 

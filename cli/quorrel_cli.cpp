@@ -7,6 +7,7 @@
 #include "cli/console_notices.h"
 #include "cli/eeprom_check.h"
 #include "cli/exit_status.h"
+#include "cli/help.h"
 #include "cli/subcommands.h"
 #include "device/library_fault.h"
 #include "quorrel_version.h"

@@ -1,7 +1,7 @@
 // The console companion's subcommands and options as data. The parser reads the rows to know
 // what a word means and what it sets, the dispatcher reads them to know what a command needs
-// before it runs (the device chosen, or chosen and held open), and the help is generated from
-// the same rows, so what the help shows is exactly what is accepted.
+// before it runs (the device chosen, or chosen and held open), and the help (help.h) is
+// generated from the same rows, so what the help shows is exactly what is accepted.
 #pragma once
 
 #include <string>
@@ -99,14 +99,17 @@ const Subcommand* findSessionCommand(const std::string& name);
 const StandaloneWord* findStandaloneWord(const std::string& word);
 const OptionRow* findOptionRow(const std::string& name);
 
-// Every row, in the help's order, for the parser's tests.
-std::vector<Subcommand> subcommandRows();
-std::vector<OptionRow> optionRows();
+// A table's rows, in its order; the table lives as long as the program.
+template <class Row>
+struct Rows {
+  const Row* first;
+  const Row* last;
+  const Row* begin() const { return first; }
+  const Row* end() const { return last; }
+};
 
-// "quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the
-// subcommand's words, then each option it takes that the usage shows.
-std::string usageOf(const Subcommand& subcommand);
-
-// The help, one line each, none longer than 80 columns: every subcommand with its summary, the
-// standalone words, the options, the words and the statuses.
-std::vector<std::string> helpLines();
+// Every table, in the help's order, for the help and the parser's tests.
+Rows<Subcommand> subcommandRows();
+Rows<Subcommand> sessionCommandRows();
+Rows<StandaloneWord> standaloneWords();
+Rows<OptionRow> optionRows();

@@ -1,5 +1,6 @@
 #include "tests/cli_cases/cli_cases.h"
 
+#include "cli/help.h"
 #include "cli/subcommands.h"
 
 namespace {
