@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "device/eeprom_image.h"
+#include "device/field_text.h"
 #include "simulator/scenario.h"
 
 namespace {
@@ -66,6 +68,13 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
       "short-list",
       "short-list two",
       "unplug \"A\"",
+      "device 6 \"A\" cbus=io,io,io",
+      "device 6 \"A\" cbus=io,io,io,io,io",
+      "device 6 \"A\" cbus=io,io,io,gpio",
+      "device 6 \"A\" cbus=io,io,io,16",
+      "device 6 \"A\" eeprom=empty",
+      "device 6 \"A\" unplugged-after=200ms",
+      "device 6 \"A\" unplugged-after=200:300ms",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);
@@ -207,6 +216,64 @@ TEST_F(Bench, InputsChangeTheirLevelsAGivenTimeAfterTheFirstOpen) {
   ASSERT_EQ(bench.close(a), DRIVER_OK);
   attach("device 6 \"A\" inputs=0x0 inputs-after=150ms:0x4\n");
   EXPECT_EQ(read(open("A")) & 0x0F, 0x4) << "timed from the first open, not from this one";
+}
+
+TEST_F(Bench, ADevicePulledOutForAWhileIsGoneThenListedAndOpenedAgain) {
+  attach("device 6 \"A\" unplugged-after=200ms:300ms\ndevice 6 \"B\"\n");
+  now = 1000000;
+  DeviceHandle before = open("A");
+  std::uint8_t state = 0;
+  now += 199999;
+  EXPECT_EQ(bench.getBitMode(before, &state), DRIVER_OK);
+  EXPECT_EQ(list().size(), 2u);
+
+  now += 1;  // pulled out
+  EXPECT_NE(bench.getBitMode(before, &state), DRIVER_OK);
+  EXPECT_NE(bench.setBitMode(before, 0x11, 0x20), DRIVER_OK);
+  ASSERT_EQ(list().size(), 1u);
+  EXPECT_EQ(fieldText(list()[0].description).text, std::string("B"));
+  DeviceHandle handle = nullptr;
+  EXPECT_NE(bench.open(DeviceKey::byDescription("A"), &handle), DRIVER_OK);
+
+  now += 300000;  // plugged back in
+  EXPECT_EQ(list().size(), 2u);
+  DeviceHandle after = open("A");
+  EXPECT_EQ(bench.getBitMode(after, &state), DRIVER_OK);
+  EXPECT_NE(bench.getBitMode(before, &state), DRIVER_OK) << "a handle from before stays dead";
+}
+
+TEST_F(Bench, HasAnEepromImageThatTheScenarioSets) {
+  const struct {
+    const char* line;
+    EepromVerdict::Kind kind;
+    CbusFunctions functions;
+  } cases[] = {
+      {"device 6 \"A\"", EepromVerdict::Kind::VALID, {10, 10, 10, 10}},
+      {"device 6 \"A\" cbus=txled,rxled,io,pwren", EepromVerdict::Kind::VALID, {3, 2, 10, 1}},
+      {"device 6 \"A\" cbus=15,0,io,clk6", EepromVerdict::Kind::VALID, {15, 0, 10, 9}},
+      {"device 6 \"A\" eeprom=blank", EepromVerdict::Kind::BLANK, {}},
+      {"device 6 \"A\" eeprom=bad-checksum", EepromVerdict::Kind::CHECKSUM_WRONG, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    attach((std::string(c.line) + "\n").c_str());
+    DeviceHandle a = open("A");
+    EepromWords words{};
+    for (std::uint32_t offset = 0; offset < EEPROM_WORD_COUNT; ++offset) {
+      ASSERT_EQ(bench.readEepromWord(a, offset, &words[offset]), DRIVER_OK);
+    }
+    const EepromVerdict verdict = judgeEeprom(words);
+    EXPECT_EQ(verdict.kind, c.kind);
+    EXPECT_EQ(verdict.functions, c.functions);
+    std::uint16_t word = 0x1234;
+    EXPECT_NE(bench.readEepromWord(a, 64, &word), DRIVER_OK);
+    EXPECT_EQ(word, 0x1234) << "a refused read writes nothing";
+    ASSERT_EQ(bench.close(a), DRIVER_OK);
+  }
+  attach("device 6 \"A\" fail-eeprom-read\n");
+  std::uint16_t word = 0;
+  EXPECT_NE(bench.readEepromWord(open("A"), 0, &word), DRIVER_OK);
+  EXPECT_NE(bench.readEepromWord(nullptr, 0, &word), DRIVER_OK);
 }
 
 TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
