@@ -515,7 +515,9 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
 }
 
 TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn) {
-  writeScenario({"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=200ms:300ms"});
+  // Out from 500 ms after the open to 1500 ms: the first write comes well before, the reads after
+  // the first sleep well inside (a sleep is never shorter), the last read after it.
+  writeScenario({"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"});
   SessionThroughPipes session({"session", "--serial", "S1"});
   ASSERT_TRUE(session.started());
   EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
@@ -524,10 +526,10 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
     const char* reply;
   } exchanges[] = {
       {"set CBUS3=low", "ok"},
-      {"sleep 300ms", "ok"},
+      {"sleep 600ms", "ok"},
       {"read", "error: Failed to read data from CBUS pins."},
       {"read", "error: no attached FT232R or FT245R device has the serial number \"S1\""},
-      {"sleep 300ms", "ok"},
+      {"sleep 1000ms", "ok"},
       {"read", "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low"},
   };
   for (const auto& exchange : exchanges) {
