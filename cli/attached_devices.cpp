@@ -68,10 +68,11 @@ std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& d
 }
 
 bool openNamedDevice(std::optional<OpenDevice>& device, DeviceHandle& slot, DeviceAccess access,
-                     const NamedDevice& name, const ListedDevice& chosen, CliHost& host) {
+                     const NamedDevice& name, const ListedDevice& chosen) {
   device.emplace(access, slot, name.key(), OpenDevice::AfterFailedOpen::DO_NOTHING);
   if (device->opened()) return true;
-  host.err(openFailureLine(name, chosen, device->openStatus()));
+  access.notices.showNotice(openFailureLine(name, chosen, device->openStatus()).c_str(),
+                            ERROR_CAPTION);
   device.reset();
   return false;
 }

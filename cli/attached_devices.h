@@ -28,7 +28,8 @@ AttachedDevices listAttachedDevices(Driver& driver, const CliHost& host);
 std::optional<ListedDevice> chooseNamedDevice(const NamedDevice& name, Driver& driver,
                                               CliHost& host);
 
-// Opens the device chosen for the name, into `device` (which must be empty). On failure says so
-// on standard error, and why, makes no other call and leaves `device` empty.
+// Opens the device chosen for the name, into `device` (which must be empty), with `access`'s
+// notices for what its calls tell. On failure tells them why, makes no other call and leaves
+// `device` empty.
 bool openNamedDevice(std::optional<OpenDevice>& device, DeviceHandle& slot, DeviceAccess access,
-                     const NamedDevice& name, const ListedDevice& chosen, CliHost& host);
+                     const NamedDevice& name, const ListedDevice& chosen);

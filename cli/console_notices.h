@@ -1,7 +1,6 @@
 // The device logic's notices as lines on standard error, in the words the dialog shows, after
 // the prefix every error line of the console companion has. A console has no one to wait for,
-// so a notice returns at once; what it remembers is that one was given, which is how a command
-// learns that its driver calls failed.
+// so a notice returns at once.
 #pragma once
 
 #include <string>
@@ -16,11 +15,8 @@ class ConsoleNotices : public NoticeSink {
   explicit ConsoleNotices(CliHost& host) : m_host(host) {}
   void showNotice(const char* text, const char*) override {
     m_host.err(ERROR_PREFIX + std::string(text));
-    m_given = true;
   }
-  bool given() const { return m_given; }
 
  private:
   CliHost& m_host;
-  bool m_given = false;
 };

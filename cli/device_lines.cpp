@@ -43,5 +43,5 @@ std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
   const std::string why = device.openedElsewhere
                               ? "it is in use by another program"
                               : "the driver answered status " + std::to_string(status);
-  return "quorrel-cli: could not open the device with " + nameText(name) + ": " + why;
+  return "could not open the device with " + nameText(name) + ": " + why;
 }

@@ -21,8 +21,7 @@ std::string locationText(std::uint32_t location);
 // 0x0213.
 std::string nameText(const NamedDevice& name);
 
-// The error line for an open that failed: "quorrel-cli: could not open the device with the
-// serial number "B1": it is in use by another program" when the listing said so, else what the
-// driver answered.
+// What an open that failed is told as: "could not open the device with the serial number "B1":
+// it is in use by another program" when the listing said so, else what the driver answered.
 std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
                             std::uint32_t status);

@@ -70,15 +70,8 @@ class ConsoleHost : public CliHost {
   }
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
   bool readLine(std::string& line) override {
-    for (;;) {
-      const std::size_t end = m_input.find('\n');
-      if (end != std::string::npos) {
-        line = m_input.substr(0, end);
-        m_input.erase(0, end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-      }
-      if (m_inputEnded || stopRequested()) break;
+    std::size_t end = m_input.find('\n');
+    while (end == std::string::npos && !m_inputEnded && !stopRequested()) {
       char chunk[4096];
       DWORD read = 0;
       // Whatever has come, not a whole buffer: a pipe's writer waits for the reply.
@@ -87,11 +80,12 @@ class ConsoleHost : public CliHost {
         m_inputEnded = true;
       }
       m_input.append(chunk, read);
+      end = m_input.find('\n');
     }
     // The last line may lack its line ending.
-    if (m_input.empty() || stopRequested()) return false;
-    line = m_input;
-    m_input.clear();
+    if (stopRequested() || (end == std::string::npos && m_input.empty())) return false;
+    line = m_input.substr(0, end);
+    m_input.erase(0, end == std::string::npos ? end : end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "device/counter_time.h"
 
 namespace {
@@ -74,6 +76,9 @@ std::int64_t PerformanceClock::now() {
 }
 
 bool PerformanceClock::sleepFor(std::int64_t microseconds) {
+  // Without a high-resolution timer, the system timer is raised to 1 ms for this sleep only.
+  std::optional<TimerResolution> raised;
+  if (!m_highResolution) raised.emplace();
   HANDLE events[] = {m_timer, m_stop};
   LARGE_INTEGER due;
   due.QuadPart = -microseconds * 10;  // relative, in 100 ns units
@@ -92,12 +97,7 @@ bool PerformanceClock::sleepFor(std::int64_t microseconds) {
 void PerformanceClock::sleepUntil(std::int64_t deadline) {
   // The timer may fire a little before the counter says the time has come: sleep the rest too.
   for (std::int64_t left = deadline - now(); left > 0; left = deadline - now()) {
-    if (m_highResolution) {
-      if (!sleepFor(left)) return;
-    } else {
-      const TimerResolution raised;
-      if (!sleepFor(left)) return;
-    }
+    if (!sleepFor(left)) return;
   }
 }
 
@@ -105,16 +105,7 @@ void PerformanceClock::waitPreciselyUntil(std::int64_t deadline) {
   const std::int64_t margin =
       m_highResolution ? HIGH_RESOLUTION_MARGIN_US : RAISED_RESOLUTION_MARGIN_US;
   const std::int64_t asleep = deadline - now() - margin;
-  if (asleep > 0) {
-    bool slept = true;
-    if (m_highResolution) {
-      slept = sleepFor(asleep);
-    } else {
-      const TimerResolution raised;
-      slept = sleepFor(asleep);
-    }
-    if (!slept) return;
-  }
+  if (asleep > 0 && !sleepFor(asleep)) return;
   const std::int64_t end = deadline + GUARD_US;
   while (now() < end) YieldProcessor();
 }

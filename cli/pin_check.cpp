@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/attached_devices.h"
 #include "cli/console_notices.h"
-#include "cli/device_lines.h"
 #include "cli/exit_status.h"
 #include "cli/levels_line.h"
 #include "device/open_device.h"
@@ -55,7 +55,6 @@ class Transactions {
   enum class Failures { TOLD, QUIET };
   Transactions(CommandContext& context, Failures failures)
       : m_context(context),
-        m_failures(failures),
         m_access{context.driver,
                  failures == Failures::TOLD ? static_cast<NoticeSink&>(context.notices) : m_quiet} {
   }
@@ -73,20 +72,15 @@ class Transactions {
   template <class Call>
   bool transaction(Call call) {
     DeviceHandle slot = nullptr;
-    const NamedDevice& name = m_context.command.device;
-    OpenDevice device(m_access, slot, name.key(), OpenDevice::AfterFailedOpen::DO_NOTHING);
-    if (!device.opened()) {
-      if (m_failures == Failures::TOLD) {
-        m_context.host.err(openFailureLine(name, *m_context.device, device.openStatus()));
-      }
+    std::optional<OpenDevice> device;
+    if (!openNamedDevice(device, slot, m_access, m_context.command.device, *m_context.device)) {
       return false;
     }
     m_wrote = true;
-    return call(device);
+    return call(*device);
   }
 
   CommandContext& m_context;
-  Failures m_failures;
   QuietNotices m_quiet;
   DeviceAccess m_access;
   bool m_wrote = false;

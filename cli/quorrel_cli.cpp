@@ -36,7 +36,7 @@ int dispatch(const CliCommand& command, Driver& driver, CliHost& host) {
 
   DeviceHandle slot = nullptr;
   std::optional<OpenDevice> device;
-  if (!openNamedDevice(device, slot, {driver, notices}, command.device, *chosen, host)) {
+  if (!openNamedDevice(device, slot, {driver, notices}, command.device, *chosen)) {
     return EXIT_DEVICE_FAILED;
   }
   context.open = &*device;

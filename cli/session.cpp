@@ -72,8 +72,11 @@ class Session {
         m_access{context.driver, m_notices},
         m_chosen(*context.device) {}
 
+  // Before the ready line, a failure is told as every command tells it.
   bool open() {
-    return openNamedDevice(m_device, m_slot, m_access, name(), m_chosen, m_context.host);
+    if (openNamedDevice(m_device, m_slot, m_access, name(), m_chosen)) return true;
+    for (const std::string& line : m_captured.errors) m_context.host.err(line);
+    return false;
   }
 
   int run() {
@@ -109,7 +112,7 @@ class Session {
         chooseNamedDevice(name(), m_context.driver, m_captured);
     if (!chosen) return false;
     m_chosen = *chosen;
-    return openNamedDevice(m_device, m_slot, m_access, name(), m_chosen, m_captured);
+    return openNamedDevice(m_device, m_slot, m_access, name(), m_chosen);
   }
 
   Reply answer(const std::string& line, bool& quit) {
