@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_host.h"
-#include "cli/exit_status.h"
-#include "cli/performance_clock_win32.h"
+#include "cli/framework/cli_host.h"
+#include "cli/framework/exit_status.h"
+#include "cli/framework/text_renderer.h"
 #include "cli/quorrel_cli.h"
 #include "device/library_driver_win32.h"
+#include "device/performance_clock_win32.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
   try {
     return runQuorrelCli(std::vector<std::string>(argv + 1, argv + argc), host);
   } catch (const std::bad_alloc&) {
-    host.err("quorrel-cli: not enough memory");
+    TextRenderer(host).show(Outcome::failed(EXIT_DEVICE_FAILED, "not enough memory"));
     return EXIT_DEVICE_FAILED;
   }
 }

@@ -6,6 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_host.h"
+#include "cli/framework/cli_host.h"
 
 int runQuorrelCli(const std::vector<std::string>& words, CliHost& host);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/device_lines.h"
+#include "cli/framework/device_lines.h"
 #include "device/device_choice.h"
 #include "device/device_discovery.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "device/counter_time.h"
+#include "device/performance_clock_win32.h"
 #include "simulator/device_bench.h"
 
 namespace {
@@ -21,16 +21,9 @@ unsigned long number(std::uint32_t value) {
   return value;
 }
 
-// Microseconds on the performance counter, converted as quorrel-cli converts them.
+// The log's times are read as quorrel-cli reads its clock.
 std::int64_t now() {
-  static const std::int64_t frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f.QuadPart > 0 ? f.QuadPart : 1;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counterMicroseconds(counter.QuadPart, frequency);
+  return performanceCounterNow();
 }
 
 DeviceBench& bench() {

@@ -1,9 +1,11 @@
 #include "simulator/scenario.h"
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "device/duration.h"
 #include "device/eeprom_image.h"
 
 namespace {
@@ -22,18 +24,20 @@ bool parseLevels(const std::string& word, std::uint8_t& levels) {
   return true;
 }
 
-// MSms:LEVELS, as in 150ms:0x4
+// A DURATION as quorrel-cli reads one, in microseconds.
+bool parseTiming(const std::string& word, std::int64_t& microseconds) {
+  const std::optional<std::uint32_t> milliseconds = parseDuration(word);
+  if (!milliseconds) return false;
+  microseconds = static_cast<std::int64_t>(*milliseconds) * 1000;
+  return true;
+}
+
+// DURATION:LEVELS, as in 150ms:0x4
 bool parseLaterInputs(const std::string& word, SimulatedDevice& device) {
   const std::size_t colon = word.find(':');
-  if (colon == std::string::npos || colon < 3 || word.compare(colon - 2, 2, "ms") != 0) {
-    return false;
-  }
-  unsigned long long milliseconds = 0;
-  if (!parseNumber(word.substr(0, colon - 2), milliseconds) || milliseconds > 3600000) {
-    return false;
-  }
-  device.inputsChangeAfter = static_cast<std::int64_t>(milliseconds) * 1000;
-  return parseLevels(word.substr(colon + 1), device.inputLevelsLater);
+  return colon != std::string::npos &&
+         parseTiming(word.substr(0, colon), device.inputsChangeAfter) &&
+         parseLevels(word.substr(colon + 1), device.inputLevelsLater);
 }
 
 // cbus=txled,rxled,io,pwren: four function names or codes (0 to 15), CBUS0 first.
@@ -56,23 +60,11 @@ bool parseCbusFunctions(const std::string& value, SimulatedDevice& device) {
   return !std::getline(names, name);
 }
 
-// MSms, as in 150ms, up to an hour, in microseconds.
-bool parseMilliseconds(const std::string& word, std::int64_t& microseconds) {
-  unsigned long long milliseconds = 0;
-  if (word.size() < 3 || word.compare(word.size() - 2, 2, "ms") != 0 ||
-      !parseNumber(word.substr(0, word.size() - 2), milliseconds) || milliseconds > 3600000) {
-    return false;
-  }
-  microseconds = static_cast<std::int64_t>(milliseconds) * 1000;
-  return true;
-}
-
-// AFTERms:FORms, as in 200ms:300ms
+// AFTER:FOR, two DURATIONs, as in 200ms:300ms
 bool parseUnplugging(const std::string& word, SimulatedDevice& device) {
   const std::size_t colon = word.find(':');
-  return colon != std::string::npos &&
-         parseMilliseconds(word.substr(0, colon), device.unpluggedAfter) &&
-         parseMilliseconds(word.substr(colon + 1), device.unpluggedFor);
+  return colon != std::string::npos && parseTiming(word.substr(0, colon), device.unpluggedAfter) &&
+         parseTiming(word.substr(colon + 1), device.unpluggedFor);
 }
 
 bool startsWith(const std::string& word, const char* prefix, std::string& rest) {

@@ -1,8 +1,5 @@
 #include "tests/cli_cases/cli_cases.h"
 
-#include "cli/help.h"
-#include "cli/subcommands.h"
-
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -70,9 +67,58 @@ constexpr const char* TWIN_CANDIDATES =
 }  // namespace
 
 std::string helpText() {
-  std::string text;
-  for (const std::string& line : helpLines()) text += line + "\n";
-  return text;
+  // The whole help as a user reads it: a change to any row shows here.
+  return R"(usage:
+  quorrel-cli list [--long]
+      print the attached FT232R and FT245R devices; --long adds each one's
+      serial number, location, and whether another program has it open
+  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
+      drive the pins in one write; a pin not named is an input; a DURATION
+      between two groups makes the next group a new write that much later
+  quorrel-cli read DEVICE
+      print the levels of the four pins
+  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
+        [--every DURATION]
+      read the pins at once, then every 10ms (or --every), until each pin named
+      reads its level; print the levels; --timeout gives up with status 4
+  quorrel-cli check DEVICE [--drive-pins]
+      read each pin's function from the EEPROM, driving nothing, and say
+      whether all four are I/O pins; with --drive-pins, drive each pin high
+      and low in turn instead and say which pins follow
+  quorrel-cli session DEVICE [--stop-on-error]
+      hold the device open and take one command a line on standard input, each
+      answered by one line (ok, error: or timeout:); the commands are
+        set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
+            as set, but only the pins named change
+        read
+            ok and the levels
+        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION]
+            as wait
+        sleep DURATION
+            ok once that long has passed
+        quit
+            ok, close the device and end
+  quorrel-cli SUBCOMMAND --help
+      print this help instead of running SUBCOMMAND
+  quorrel-cli --help (also -h, /?, help)
+      print this help
+  quorrel-cli --version
+      print the version
+options:
+  --serial SERIAL      the device with this serial number
+  --location LOCATION  the device in this USB port, by its location id (0x0213)
+  --long               list: add each one's serial number, location and use
+  --timeout DURATION   wait: give up after this long, with status 4
+  --every DURATION     wait: read this often (10ms when not given)
+  --stop-on-error      session: end at the first reply that is not ok
+  --drive-pins         check: drive each pin in turn, not read the EEPROM
+DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
+DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
+exit status: 0 done; 1 a device operation failed, no device or more than one
+matched, a check found pins that are not I/O pins, or the result could not be
+written; 2 a usage error; 3 the driver library could not be loaded; 4 a wait
+timed out
+)";
 }
 
 std::vector<CliCase> sharedCliCases() {

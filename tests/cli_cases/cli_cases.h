@@ -20,5 +20,5 @@ struct CliCase {
 
 std::vector<CliCase> sharedCliCases();
 
-// The help as quorrel-cli prints it, each line ending in "\n".
+// The help as quorrel-cli prints it, each line ending in "\n", written out in full.
 std::string helpText();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_host.h"
+#include "cli/framework/cli_host.h"
 
 class RecordingHost : public CliHost {
  public:

@@ -1,0 +1,217 @@
+#include "cli/command_table.h"
+
+#include <iterator>
+
+#include "cli/commands/device_commands.h"
+#include "cli/commands/drive_check.h"
+#include "cli/commands/eeprom_check.h"
+#include "cli/commands/pin_wait.h"
+#include "cli/commands/session.h"
+#include "cli/framework/command_line.h"
+#include "device/duration.h"
+
+namespace {
+
+using Takes = Subcommand::Takes;
+using TakenBy = OptionRow::TakenBy;
+using Shown = OptionRow::Shown;
+using InSession = Subcommand::InSession;
+
+// --- what the options set
+
+constexpr const char* DEVICE_TWICE =
+    "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
+
+std::string nameDevice(ParseState& state, NamedDevice device) {
+  if (state.deviceNamed) return DEVICE_TWICE;
+  state.command.device = std::move(device);
+  state.deviceNamed = true;
+  return "";
+}
+
+std::string setSerial(ParseState& state, const std::string& value) {
+  if (value.empty()) return state.deviceNamed ? DEVICE_TWICE : "the SERIAL number is empty";
+  return nameDevice(state, {OPEN_BY_SERIAL_NUMBER, value, 0});
+}
+
+std::string setLocation(ParseState& state, const std::string& value) {
+  const std::optional<std::uint32_t> location = parseLocation(value);
+  if (!location) {
+    return state.deviceNamed
+               ? DEVICE_TWICE
+               : quoted(value) + " is not a LOCATION; write a 32-bit number, decimal or 0x hex";
+  }
+  return nameDevice(state, {OPEN_BY_LOCATION, "", *location});
+}
+
+std::string setTimeout(ParseState& state, const std::string& value) {
+  state.command.timeoutMs = parseDuration(value);
+  return state.command.timeoutMs ? "" : notADuration(value);
+}
+
+std::string setEvery(ParseState& state, const std::string& value) {
+  const std::optional<std::uint32_t> every = parseDuration(value);
+  if (!every) return notADuration(value);
+  state.command.everyMs = *every;
+  return "";
+}
+
+std::string setLong(ParseState& state, const std::string&) {
+  state.command.longList = true;
+  return "";
+}
+
+std::string setStopOnError(ParseState& state, const std::string&) {
+  state.command.stopOnError = true;
+  return "";
+}
+
+std::string setHelp(ParseState& state, const std::string&) {
+  state.help = true;
+  return "";
+}
+
+// --- the actions
+
+constexpr Action LIST_DEVICES{&runList, DeviceUse::NONE};
+constexpr Action SET_PINS{&runSet, DeviceUse::HELD_OPEN};
+constexpr Action READ_PINS{&runRead, DeviceUse::HELD_OPEN};
+constexpr Action WAIT_FOR_PINS{&runWait, DeviceUse::HELD_OPEN};
+constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
+                                  Action::Needs::EEPROM_READ};
+// Each step is a transaction of its own, the last write included, so the check opens for itself.
+constexpr Action CHECK_BY_DRIVING{&runDriveCheck, DeviceUse::CHOSEN};
+constexpr Action HOLD_A_SESSION{&runSession, DeviceUse::HELD_OPEN};
+constexpr Action SESSION_PIN_CHANGES{&runSessionSet, DeviceUse::HELD_OPEN};
+constexpr Action SESSION_PAUSE{&runSessionSleep, DeviceUse::NONE};
+constexpr Action SESSION_END{&runSessionQuit, DeviceUse::NONE};
+
+std::string setDrivePins(ParseState& state, const std::string&) {
+  state.command.action = &CHECK_BY_DRIVING;
+  return "";
+}
+
+// --- the options, each once; OPTION_ROWS gives the help's order
+
+constexpr OptionRow SERIAL{
+    "--serial",       "SERIAL",  "the device with this serial number", TakenBy::EVERY_DEVICE,
+    Shown::AS_DEVICE, &setSerial};
+constexpr OptionRow LOCATION{"--location",
+                             "LOCATION",
+                             "the device in this USB port, by its location id (0x0213)",
+                             TakenBy::EVERY_DEVICE,
+                             Shown::AS_DEVICE,
+                             &setLocation};
+constexpr OptionRow LONG_LIST{"--long",
+                              nullptr,
+                              "add each one's serial number, location and use",
+                              TakenBy::ITS_SUBCOMMANDS,
+                              Shown::IN_USAGE,
+                              &setLong};
+constexpr OptionRow TIMEOUT{
+    "--timeout",     "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
+    Shown::IN_USAGE, &setTimeout};
+constexpr OptionRow EVERY{"--every",
+                          "DURATION",
+                          "read this often ({every} when not given)",
+                          TakenBy::ITS_SUBCOMMANDS,
+                          Shown::IN_USAGE,
+                          &setEvery};
+constexpr OptionRow STOP_ON_ERROR{
+    "--stop-on-error",        nullptr,         "end at the first reply that is not ok",
+    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setStopOnError};
+constexpr OptionRow DRIVE_PINS{
+    "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
+    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
+constexpr OptionRow HELP{"--help",
+                         nullptr,
+                         "print this help instead of running SUBCOMMAND",
+                         TakenBy::EVERY_SUBCOMMAND,
+                         Shown::AS_HELP,
+                         &setHelp};
+
+constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL, &LOCATION,      &LONG_LIST,  &TIMEOUT,
+                                            &EVERY,  &STOP_ON_ERROR, &DRIVE_PINS, &HELP};
+
+// --- the subcommands and a session's commands
+
+const Subcommand SESSION_COMMANDS[] = {
+    {"set",
+     Takes::PIN_CHANGES,
+     "CBUSn=high|low|in ... [DURATION CBUSn=... ...]",
+     "as set, but only the pins named change",
+     &SESSION_PIN_CHANGES,
+     {}},
+    {"read", Takes::NOTHING, "", "ok and the levels", &READ_PINS, {}},
+    {"wait", Takes::LEVELS, "CBUSn=high|low ...", "as wait", &WAIT_FOR_PINS, {&TIMEOUT, &EVERY}},
+    {"sleep", Takes::ONE_DURATION, "DURATION", "ok once that long has passed", &SESSION_PAUSE, {}},
+    {"quit",
+     Takes::NOTHING,
+     "",
+     "ok, close the device and end",
+     &SESSION_END,
+     {},
+     InSession::ENDS_IT},
+};
+
+const Subcommand SUBCOMMANDS[] = {
+    {"list",
+     Takes::NOTHING,
+     "",
+     "print the attached FT232R and FT245R devices; --long adds each one's\n"
+     "serial number, location, and whether another program has it open",
+     &LIST_DEVICES,
+     {&LONG_LIST}},
+    {"set",
+     Takes::DEVICE | Takes::TIMED_WRITES,
+     "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
+     "drive the pins in one write; a pin not named is an input; a DURATION\n"
+     "between two groups makes the next group a new write that much later",
+     &SET_PINS,
+     {}},
+    {"read", Takes::DEVICE, "DEVICE", "print the levels of the four pins", &READ_PINS, {}},
+    {"wait",
+     Takes::DEVICE | Takes::LEVELS,
+     "DEVICE CBUSn=high|low ...",
+     "read the pins at once, then every {every} (or --every), until each pin named\n"
+     "reads its level; print the levels; --timeout gives up with status 4",
+     &WAIT_FOR_PINS,
+     {&TIMEOUT, &EVERY}},
+    {"check",
+     Takes::DEVICE,
+     "DEVICE",
+     "read each pin's function from the EEPROM, driving nothing, and say\n"
+     "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
+     "and low in turn instead and say which pins follow",
+     &CHECK_THE_EEPROM,
+     {&DRIVE_PINS}},
+    {"session",
+     Takes::DEVICE,
+     "DEVICE",
+     "hold the device open and take one command a line on standard input, each\n"
+     "answered by one line (ok, error: or timeout:); the commands are",
+     &HOLD_A_SESSION,
+     {&STOP_ON_ERROR},
+     InSession::READS_COMMANDS},
+};
+
+const StandaloneWord STANDALONE_WORDS[] = {
+    {"--help", CliCommand::Kind::HELP, "print this help"},
+    {"-h", CliCommand::Kind::HELP, nullptr},
+    {"/?", CliCommand::Kind::HELP, nullptr},
+    {"help", CliCommand::Kind::HELP, nullptr},
+    {"--version", CliCommand::Kind::VERSION, "print the version"},
+};
+
+const CommandTable TABLE{
+    {std::begin(SUBCOMMANDS), std::end(SUBCOMMANDS)},
+    {std::begin(SESSION_COMMANDS), std::end(SESSION_COMMANDS)},
+    {std::begin(STANDALONE_WORDS), std::end(STANDALONE_WORDS)},
+    {std::begin(OPTION_ROWS), std::end(OPTION_ROWS)},
+};
+
+}  // namespace
+
+const CommandTable& commandTable() {
+  return TABLE;
+}

@@ -1,0 +1,30 @@
+#include "cli/commands/device_commands.h"
+
+#include "cli/commands/timed_writes.h"
+#include "cli/framework/attached_devices.h"
+#include "device/device_discovery.h"
+
+Outcome runList(CommandContext& context) {
+  AttachedDevices attached = listAttachedDevices(context.driver, context.host);
+  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  DeviceList list{{}, context.command.longList};
+  for (ListedDevice& device : attached.devices) {
+    if (device.pinDevice()) list.devices.push_back(std::move(device));
+  }
+  if (list.devices.empty()) return Outcome::failed(EXIT_DEVICE_FAILED, NO_DEVICES_NOTICE, list);
+  return Outcome::done(std::move(list));
+}
+
+Outcome runSet(CommandContext& context) {
+  if (!makeTimedWrites(*context.device.open(), context.command.writes, context.host)) {
+    return context.device.failed();
+  }
+  return Outcome::done();
+}
+
+Outcome runRead(CommandContext& context) {
+  PinLevels levels;
+  // Levels the device did not report are never shown.
+  if (!context.device.open()->read(levels)) return context.device.failed();
+  return Outcome::done(levels);
+}

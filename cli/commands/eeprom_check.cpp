@@ -1,0 +1,63 @@
+#include "cli/commands/eeprom_check.h"
+
+#include <string>
+
+#include "device/eeprom_image.h"
+
+namespace {
+
+constexpr const char* HOW_TO_SET_THEM =
+    "with the device maker's EEPROM tool, then unplug the board and plug it back in (the chip "
+    "reads its EEPROM only when it starts)";
+
+// "CBUS1 and CBUS3", "CBUS0, CBUS1 and CBUS2"; empty when every pin is I/O.
+std::string pinsNotIo(const CbusFunctions& functions) {
+  std::string pins;
+  int count = 0;
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) count += functions[n] != CBUS_IO_FUNCTION;
+  int named = 0;
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (functions[n] == CBUS_IO_FUNCTION) continue;
+    if (named) pins += named + 1 == count ? " and " : ", ";
+    pins += "CBUS" + std::to_string(n);
+    ++named;
+  }
+  return pins;
+}
+
+}  // namespace
+
+Outcome runEepromCheck(CommandContext& context) {
+  EepromWords words{};
+  const std::size_t readUpTo = context.device.open()->readEeprom(words);
+  if (readUpTo < EEPROM_WORD_COUNT) {
+    return Outcome::failed(
+        EXIT_DEVICE_FAILED,
+        "could not read the EEPROM: the driver failed to read word " + std::to_string(readUpTo));
+  }
+  const EepromVerdict verdict = judgeEeprom(words);
+  switch (verdict.kind) {
+    case EepromVerdict::Kind::BLANK:
+      return Outcome::failed(EXIT_DEVICE_FAILED,
+                             std::string("the EEPROM is blank: the chip runs on its built-in "
+                                         "defaults, in which no CBUS pin is an I/O pin; program "
+                                         "the EEPROM, with CBUS0 to CBUS3 set to I/O, ") +
+                                 HOW_TO_SET_THEM);
+    case EepromVerdict::Kind::CHECKSUM_WRONG:
+      return Outcome::failed(EXIT_DEVICE_FAILED,
+                             std::string("the EEPROM's checksum is wrong: its contents cannot be "
+                                         "trusted; program it again, with CBUS0 to CBUS3 set to "
+                                         "I/O, ") +
+                                 HOW_TO_SET_THEM);
+    case EepromVerdict::Kind::VALID:
+      break;
+  }
+  const std::string notIo = pinsNotIo(verdict.functions);
+  if (notIo.empty()) return Outcome::done(verdict.functions);
+  const bool one = notIo.find(' ') == std::string::npos;
+  return Outcome::failed(EXIT_DEVICE_FAILED,
+                         notIo + (one ? " is not an I/O pin" : " are not I/O pins") +
+                             " in the EEPROM; set " + (one ? "it" : "them") + " to I/O " +
+                             HOW_TO_SET_THEM,
+                         verdict.functions);
+}

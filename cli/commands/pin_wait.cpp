@@ -1,0 +1,56 @@
+#include "cli/commands/pin_wait.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cli/framework/levels_line.h"
+#include "device/duration.h"
+
+namespace {
+
+// The pins named that do not read their level, as the command line names them:
+// "CBUS2=high CBUS3=low"; empty when every one does.
+std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
+  std::string unmet;
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (!condition.named[n] || levels.high[n] == condition.levels.high[n]) continue;
+    if (!unmet.empty()) unmet += ' ';
+    unmet += pinWord(n, condition.levels.high[n]);
+  }
+  return unmet;
+}
+
+}  // namespace
+
+Outcome runWait(CommandContext& context) {
+  const CliCommand& command = context.command;
+  const CommandHost& host = context.host;
+  Clock& clock = context.host.clock();
+  OpenDevice& device = *context.device.open();
+  PinLevels levels;
+  if (!device.read(levels)) return context.device.failed();
+  // Counted from the end of the first read, the latest the device can have taken it, so that
+  // no one timing the reads at the device sees the wait give up early.
+  const std::int64_t first = clock.now();
+  const bool timed = command.timeoutMs.has_value();
+  const std::int64_t deadline =
+      timed ? first + *command.timeoutMs * MICROSECONDS_PER_MILLISECOND : 0;
+  const std::int64_t every = command.everyMs * MICROSECONDS_PER_MILLISECOND;
+  std::int64_t readAt = first;
+  for (;;) {
+    const std::string unmet = unmetPins(command.condition, levels);
+    if (unmet.empty()) return Outcome::done(levels);
+    if (timed && readAt >= deadline) {
+      return Outcome::failed(
+          EXIT_TIMED_OUT,
+          "timed out after " + durationText(*command.timeoutMs) + " waiting for " + unmet, levels);
+    }
+    // Reads keep to their times even when one is late; the last one is made at the limit. A
+    // poll needs no precision: it sleeps on the timer.
+    readAt += every;
+    if (timed) readAt = std::min(readAt, deadline);
+    clock.sleepUntil(readAt);
+    if (host.stopRequested()) return Outcome::interrupted();
+    if (!device.read(levels)) return context.device.failed();
+  }
+}

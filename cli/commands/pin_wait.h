@@ -1,0 +1,11 @@
+// wait: on the device held open for it, reads the levels at once and then every `everyMs` until
+// each pin named reads the level named, and gives them. With a timeout it gives up once that long
+// has passed since the first read (counted from its end) with no read that matched (a read is made
+// at the limit itself), with status 4, the last levels read and the pins that did not come. It
+// never writes. A request to stop ends it after the read under way.
+#pragma once
+
+#include "cli/framework/command_context.h"
+#include "cli/framework/outcome.h"
+
+Outcome runWait(CommandContext& context);

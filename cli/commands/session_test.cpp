@@ -1,0 +1,215 @@
+#include "cli/commands/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/framework/exit_status.h"
+#include "cli/quorrel_cli.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_driver.h"
+#include "tests/support/recording_host.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char* const READY = "ready\tS1\t0x0213\tfree\tB";
+const char* const TIMED_OUT =
+    "timeout: timed out after 20ms waiting for CBUS2=high; last read CBUS0=low CBUS1=low "
+    "CBUS2=low CBUS3=low";
+
+// The driver calls in short: the listing, opens and closes, and each write's mask or read.
+Strings inShort(const Strings& calls) {
+  Strings shown;
+  for (const std::string& call : calls) {
+    if (call.rfind("set-bit-mode", 0) == 0) {
+      shown.push_back("set " + call.substr(call.find("mask=") + 5, 4));
+    } else if (call.rfind("get-bit-mode", 0) == 0) {
+      shown.emplace_back("get");
+    } else if (call.rfind("open", 0) == 0) {
+      shown.emplace_back("open");
+    } else {
+      shown.push_back(call.substr(0, call.find(' ')));
+    }
+  }
+  return shown;
+}
+
+struct SessionCase {
+  const char* name;
+  Strings words;  // after "session"
+  Strings input;
+  void (*fault)(FakeDriver& driver);  // before the session starts, or null
+  Strings output;                     // the ready line, each line read ("< line"), each reply
+  Strings calls;                      // in short, after the first listing and open
+  int status;
+};
+
+void none(FakeDriver&) {}
+
+TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
+  const Strings device{"B"};
+  const SessionCase cases[] = {
+      {"only the pins named change; before the first write the others are inputs",
+       device,
+       {"set CBUS3=high", "set CBUS0=low", "set CBUS3=in CBUS1=low"},
+       none,
+       {READY, "< set CBUS3=high", "ok", "< set CBUS0=low", "ok", "< set CBUS3=in CBUS1=low", "ok"},
+       {"set 0x88", "set 0x98", "set 0x30", "close"},
+       EXIT_DONE},
+      {"a timed sequence changes the pins each group names",
+       device,
+       {"set CBUS0=low CBUS1=low 100ms CBUS0=high 5ms CBUS1=in"},
+       none,
+       {READY, "< set CBUS0=low CBUS1=low 100ms CBUS0=high 5ms CBUS1=in", "ok"},
+       {"set 0x30", "set 0x31", "set 0x11", "close"},
+       EXIT_DONE},
+      {"blank lines and comments get no reply; CR LF is a line ending",
+       device,
+       {"", "   ", "# hold boot", "  # and more", "read\r"},
+       none,
+       {READY, "< ", "<    ", "< # hold boot", "<   # and more", "< read\r",
+        "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {"get", "close"},
+       EXIT_DONE},
+      {"bad lines are answered with the reason and reach no device",
+       device,
+       {"blink", "set CBUS9=high", "set", "sleep", "sleep 5min", "read now", "wait B CBUS2=high",
+        "set --serial S1 CBUS0=low"},
+       none,
+       {READY, "< blink", "error: unknown command 'blink'", "< set CBUS9=high",
+        "error: 'CBUS9=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3", "< set",
+        "error: set needs a pin setting, such as CBUS0=low; only the pins named change", "< sleep",
+        "error: sleep needs one DURATION, such as 100ms", "< sleep 5min",
+        "error: '5min' is not a DURATION; write a whole number of ms or s, from 1ms to 3600s",
+        "< read now", "error: unexpected argument 'now'", "< wait B CBUS2=high",
+        "error: 'B' is not a pin level; write CBUSn=high or CBUSn=low",
+        "< set --serial S1 CBUS0=low", "error: '--serial' is not an option of set"},
+       {"close"},
+       EXIT_USAGE},
+      {"a failed write closes the device; the next command opens it again, pins forgotten",
+       device,
+       {"set CBUS0=low", "set CBUS1=low", "read"},
+       [](FakeDriver& d) { d.failSets(1); },
+       {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< set CBUS1=low",
+        "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {"set 0x10", "close", "build-list", "copy-list", "open", "set 0x20", "get", "close"},
+       EXIT_DEVICE_FAILED},
+      {"--stop-on-error ends at the first reply that is not ok",
+       {"B", "--stop-on-error"},
+       {"set CBUS0=low", "bogus", "read"},
+       none,
+       {READY, "< set CBUS0=low", "ok", "< bogus", "error: unknown command 'bogus'"},
+       {"set 0x10", "close"},
+       EXIT_USAGE},
+      {"quit answers, closes and reads no more",
+       device,
+       {"quit", "read"},
+       none,
+       {READY, "< quit", "ok"},
+       {"close"},
+       EXIT_DONE},
+      {"end of input closes without a reply", device, {}, none, {READY}, {"close"}, EXIT_DONE},
+      {"the first failure's status is the session's",
+       device,
+       {"wait CBUS2=high --timeout 20ms", "bogus"},
+       [](FakeDriver& d) { d.setPinState(0x00); },
+       {READY, "< wait CBUS2=high --timeout 20ms", TIMED_OUT, "< bogus",
+        "error: unknown command 'bogus'"},
+       {"get", "get", "get", "close"},
+       EXIT_TIMED_OUT},
+      {"wait reached and sleep",
+       device,
+       {"wait CBUS2=high CBUS1=low", "sleep 250ms"},
+       none,
+       {READY, "< wait CBUS2=high CBUS1=low", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low",
+        "< sleep 250ms", "ok"},
+       {"get", "close"},
+       EXIT_DONE},
+  };
+  for (const SessionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDriver driver;
+    FakeClock clock;
+    driver.attach({"B", "S1", 0x0213});
+    driver.setPinState(0x05);
+    c.fault(driver);
+    RecordingHost host(&driver, &clock);
+    host.input = c.input;
+    host.echoInput = true;
+    Strings words{"session"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+
+    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+
+    EXPECT_EQ(host.output, c.output);
+    EXPECT_EQ(host.errors, Strings{});
+    const Strings calls = inShort(driver.calls());
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Strings(calls.begin(), calls.begin() + 3),
+              (Strings{"build-list", "copy-list", "open"}));
+    EXPECT_EQ(Strings(calls.begin() + 3, calls.end()), c.calls);
+  }
+}
+
+TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
+  FakeDriver driver;
+  FakeClock clock;
+  driver.attach({"B", "S1", 0x0213});
+  RecordingHost host(&driver, &clock);
+  host.input = {"read", "read", "read"};
+  // The first read fails; the opens after it fail once, then work.
+  driver.failGetAfter(0);
+  int opens = 0;
+  driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("open", 0) != 0) return;
+    ++opens;
+    if (opens == 2) driver.failOpen();
+  });
+  EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, host), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(host.output,
+            (Strings{"ready\tS1\t0x0213\tfree\tB", "error: Failed to read data from CBUS pins.",
+                     "error: could not open the device with the serial number \"S1\": the driver "
+                     "answered status 4",
+                     "error: could not open the device with the serial number \"S1\": the driver "
+                     "answered status 4"}));
+  EXPECT_EQ(opens, 3) << "each command after the failure tries again";
+}
+
+TEST(Session, ASessionIsRefusedLikeEveryCommandBeforeAnythingIsRead) {
+  FakeDriver driver;
+  FakeClock clock;
+  driver.attach({"B", "S1", 0x0213});
+  driver.attach({"B", "S2", 0x0214});
+  RecordingHost host(&driver, &clock);
+  host.input = {"read"};
+
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.output, Strings{});
+  EXPECT_EQ(host.errors.front(),
+            "quorrel-cli: 2 attached devices have the description \"B\"; name one with --serial "
+            "or --location:");
+  EXPECT_EQ(host.input, Strings{"read"}) << "nothing was read";
+}
+
+TEST(Session, AStopEndsItAfterTheCommandUnderWayWithTheDeviceClosed) {
+  FakeDriver driver;
+  FakeClock clock;
+  driver.attach({"B", "S1", 0x0213});
+  RecordingHost host(&driver, &clock);
+  host.input = {"set CBUS0=low", "set CBUS0=high"};
+  driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("set-bit-mode", 0) == 0) host.stopped = true;
+  });
+
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_INTERRUPTED);
+
+  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(inShort(driver.calls()),
+            (Strings{"build-list", "copy-list", "open", "set 0x10", "close"}));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// set's writes on one open device: each write starts its `afterMs` after the one before it
+// returned, never sooner by the clock, and as soon after as the clock can wake (its precise
+// wait). Counting from the end of the write, the latest moment the device can have taken it, is
+// what keeps the gap from the start of one write to the start of the next, wherever it is
+// measured, no shorter than asked, even when the thread was held up between reading the clock
+// and calling the driver. A failed write (noted in the transaction's words) ends the sequence:
+// nothing more is written. So does a request to stop: the write under way finishes, no other is
+// made.
+#pragma once
+
+#include <vector>
+
+#include "cli/framework/cli_command.h"
+#include "cli/framework/command_host.h"
+#include "device/open_device.h"
+
+// False when a write failed or the sequence was stopped.
+bool makeTimedWrites(OpenDevice& device, const std::vector<TimedWrite>& writes, CommandHost& host);

@@ -1,0 +1,63 @@
+#include "cli/framework/attached_devices.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cli/framework/device_lines.h"
+#include "device/device_discovery.h"
+
+namespace {
+
+class CollectedDevices : public DeviceRecordSink {
+ public:
+  void add(const DeviceInfoRecord& record) override { devices.push_back(listedDevice(record)); }
+  std::vector<ListedDevice> devices;
+};
+
+// What tells the candidates apart. A serial number helps only when theirs differ; the driver's
+// open by location takes any kind of device, but a location is one USB port.
+const char* advice(const NamedDevice& name, const std::vector<ListedDevice>& candidates) {
+  if (name.by == OPEN_BY_LOCATION) return "--serial";
+  const std::string& first = candidates.front().serialNumber;
+  const bool serialsDiffer =
+      std::any_of(candidates.begin(), candidates.end(),
+                  [&](const ListedDevice& device) { return device.serialNumber != first; });
+  return serialsDiffer ? "--serial or --location" : "--location";
+}
+
+}  // namespace
+
+AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host) {
+  CollectedDevices collected;
+  const DeviceListing listing = listAllDevices(driver, collected);
+  std::vector<ListedDevice> devices = std::move(collected.devices);
+  std::stable_sort(devices.begin(), devices.end(),
+                   [&](const ListedDevice& a, const ListedDevice& b) {
+                     return host.compareText(a.description.c_str(), b.description.c_str()) < 0;
+                   });
+  return {listing.complete, std::move(devices)};
+}
+
+Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
+                          std::optional<ListedDevice>& chosen) {
+  chosen.reset();
+  const AttachedDevices attached = listAttachedDevices(driver, host);
+  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  const DeviceChoice choice = chooseDevice(attached.devices, name.key());
+  switch (choice.verdict) {
+    case DeviceChoice::Verdict::ONE:
+      chosen = attached.devices[choice.candidates.front()];
+      return Outcome::done();
+    case DeviceChoice::Verdict::NONE:
+      return Outcome::failed(EXIT_DEVICE_FAILED,
+                             "no attached FT232R or FT245R device has " + nameText(name));
+    case DeviceChoice::Verdict::SEVERAL:
+      break;
+  }
+  Outcome refusal;
+  for (std::size_t i : choice.candidates) refusal.candidates.push_back(attached.devices[i]);
+  refusal.status = EXIT_DEVICE_FAILED;
+  refusal.message = std::to_string(choice.candidates.size()) + " attached devices have " +
+                    nameText(name) + "; name one with " + advice(name, refusal.candidates);
+  return refusal;
+}

@@ -1,0 +1,30 @@
+// The attached devices as the console companion lists them, and the one a name chooses among
+// them. Both list through the dialog's discovery (build-list, then copy-list), keep every record
+// the driver gave, of every kind, and order them as the dialog's list sorts its entries. Nothing
+// here opens a device.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "cli/framework/cli_command.h"
+#include "cli/framework/command_host.h"
+#include "cli/framework/outcome.h"
+#include "device/device_choice.h"
+#include "device/driver.h"
+
+constexpr const char* LISTING_FAILED = "the driver could not list the devices";
+
+struct AttachedDevices {
+  // False when the driver's list could not be had: then the devices say nothing.
+  bool complete = true;
+  std::vector<ListedDevice> devices;  // of every kind
+};
+
+AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host);
+
+// The one pin device the name matches, as listed, into `chosen`. When the listing failed, or the
+// name matches no pin device, or matches several records of which one is a pin device, gives the
+// refusal's outcome (the several as its candidates) and leaves `chosen` empty.
+Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
+                          std::optional<ListedDevice>& chosen);

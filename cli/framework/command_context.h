@@ -1,0 +1,27 @@
+// What a command starts from: its parsed words, the driver, what it needs of the process, and
+// the device the dispatcher prepared for it. A session also reads its rows from the table and
+// writes its replies through the renderer; `written` is what it last wrote to the pins since
+// the device was opened, null outside a session.
+#pragma once
+
+#include "cli/framework/cli_command.h"
+#include "cli/framework/command_host.h"
+#include "cli/framework/command_rows.h"
+#include "cli/framework/held_device.h"
+#include "cli/framework/renderer.h"
+#include "device/driver.h"
+#include "pins/pin_settings.h"
+
+// Where a command runs: everything of its context but the command itself.
+struct Surroundings {
+  Driver& driver;
+  CommandHost& host;
+  HeldDevice& device;  // chosen for CHOSEN; chosen and open for HELD_OPEN
+  Renderer& renderer;
+  const CommandTable& table;
+  PinSettings* written = nullptr;
+};
+
+struct CommandContext : Surroundings {
+  const CliCommand& command;
+};

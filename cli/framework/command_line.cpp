@@ -1,0 +1,306 @@
+#include "cli/framework/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "device/duration.h"
+
+namespace {
+
+using Takes = Subcommand::Takes;
+using Words = std::vector<std::string>;
+
+std::string lowerCase(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A whole number of at most `digits` digits and nothing else.
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text, int base,
+                                              std::size_t digits) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = isDigit(c)                             ? c - '0'
+                      : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+// What the pin words of one subcommand may say, and how it tells a word that is none.
+struct PinGrammar {
+  bool inputs;       // CBUSn=in
+  const char* hint;  // what to write instead of a word that is no pin word
+};
+constexpr PinGrammar SET_PINS{
+    true,
+    "is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a wait "
+    "such as 100ms"};
+constexpr PinGrammar WAIT_PINS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
+
+// CBUSn=STATE: the pin and its state; gives the reason when the word is not one.
+std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
+                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
+  const std::string name = lowerCase(word.substr(0, equals));
+  const std::string state = lowerCase(word.substr(equals + 1));
+  if (name.size() != 5 || name.compare(0, 4, "cbus") != 0 || name[4] < '0' || name[4] > '3') {
+    return quoted(word) + ": the pins are CBUS0, CBUS1, CBUS2 and CBUS3";
+  }
+  pin = name[4] - '0';
+  if (named[pin]) return "CBUS" + std::to_string(pin) + " is named twice";
+  named[pin] = true;
+  if (state == "high" || state == "low") {
+    setting = {true, state == "high"};
+  } else if (state == "in" && grammar.inputs) {
+    setting = {false, true};
+  } else if (state == "in") {
+    return quoted(word) + ": wait waits for high or low";
+  } else {
+    return quoted(word) + (grammar.inputs ? ": the state must be high, low or in"
+                                          : ": the level must be high or low");
+  }
+  return "";
+}
+
+// set's words after the device: groups of pin settings, one write each, with a DURATION
+// between two groups. A sequence starts with pin settings, so that no pin is let go before the
+// user meant it to be.
+std::string parseTimedWrites(const Words& words, CliCommand& command, bool pinsRequired) {
+  if (pinsRequired && words.empty()) {
+    return "set needs a pin setting, such as CBUS0=low; only the pins named change";
+  }
+  command.writes.assign(1, TimedWrite{});
+  std::array<bool, CBUS_PIN_COUNT> named{};
+  const std::string* lastDuration = nullptr;
+  for (const std::string& word : words) {
+    if (!word.empty() && isDigit(word[0])) {
+      const std::optional<std::uint32_t> milliseconds = parseDuration(word);
+      if (!milliseconds) return notADuration(word);
+      if (lastDuration) {
+        return "two waits in a row, " + quoted(*lastDuration) + " and " + quoted(word) +
+               "; a DURATION stands between two groups of pin settings";
+      }
+      if (command.writes.size() == 1 && named == std::array<bool, CBUS_PIN_COUNT>{}) {
+        return "the wait " + quoted(word) +
+               " comes before any pin setting; a sequence starts with pin settings";
+      }
+      command.writes.push_back({*milliseconds, PinSettings{}});
+      named = {};
+      lastDuration = &word;
+      continue;
+    }
+    lastDuration = nullptr;
+    int pin = 0;
+    PinSetting setting;
+    std::string error = parsePinWord(word, SET_PINS, named, setting, pin);
+    if (!error.empty()) return error;
+    command.writes.back().settings.pins[pin] = setting;
+    command.writes.back().named[pin] = true;
+  }
+  if (lastDuration) {
+    return "nothing follows the wait " + quoted(*lastDuration) +
+           "; a DURATION stands between two groups of pin settings";
+  }
+  return "";
+}
+
+std::string parseLevels(const Words& words, CliCommand& command) {
+  for (const std::string& word : words) {
+    int pin = 0;
+    PinSetting setting;
+    std::string error = parsePinWord(word, WAIT_PINS, command.condition.named, setting, pin);
+    if (!error.empty()) return error;
+    command.condition.levels.high[pin] = setting.high;
+  }
+  if (words.empty()) return "wait needs a pin and the level to wait for, such as CBUS2=high";
+  return "";
+}
+
+// The row of that name, or null; names in the rows are lower case.
+const StandaloneWord* findRow(Rows<StandaloneWord> rows, const std::string& name) {
+  for (const StandaloneWord& row : rows) {
+    if (name == row.word) return &row;
+  }
+  return nullptr;
+}
+
+const Subcommand* findRow(Rows<Subcommand> rows, const std::string& name) {
+  for (const Subcommand& row : rows) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+const OptionRow* findRow(Rows<const OptionRow*> rows, const std::string& name) {
+  for (const OptionRow* row : rows) {
+    if (name == row->name) return row;
+  }
+  return nullptr;
+}
+
+// The options and words after the subcommand's name.
+class ArgumentReader {
+ public:
+  // `inSession`: the subcommand is one of a session's commands.
+  ArgumentReader(const Subcommand& subcommand, const CommandTable& table, bool inSession,
+                 CliCommand& command)
+      : m_subcommand(subcommand), m_table(table), m_inSession(inSession), m_state{command} {}
+
+  std::string read(const Words& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      std::string error = words[i].rfind("--", 0) == 0 ? option(words, i) : operand(words[i]);
+      if (!error.empty()) return error;
+    }
+    return m_state.help ? "" : finish();
+  }
+
+  bool help() const { return m_state.help; }
+
+ private:
+  bool takes(unsigned what) const { return (m_subcommand.takes & what) != 0; }
+
+  // An option and, for one that has a value, the word after it.
+  std::string option(const Words& words, std::size_t& i) {
+    const OptionRow* row = findRow(m_table.options, lowerCase(words[i]));
+    if (!row) return "unknown option " + quoted(words[i]);
+    if (!takesOption(m_subcommand, *row, m_inSession)) {
+      return quoted(row->name) + " is not an option of " + m_subcommand.name;
+    }
+    const bool again = std::find(m_given.begin(), m_given.end(), row) != m_given.end();
+    if (again && row->shown == OptionRow::Shown::IN_USAGE) {
+      return std::string(row->name) + " is given twice";
+    }
+    m_given.push_back(row);
+    std::string value;
+    if (row->valueName) {
+      if (i + 1 == words.size()) return std::string(row->name) + " needs a " + row->valueName;
+      value = words[++i];
+    }
+    return row->set(m_state, value);
+  }
+
+  // The description first, then what the subcommand takes after it.
+  std::string operand(const std::string& word) {
+    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
+      if (word.empty()) return "the DESCRIPTION is empty";
+      m_state.command.device = {OPEN_BY_DESCRIPTION, word, 0};
+      m_state.deviceNamed = true;
+      return "";
+    }
+    if (!takes(Takes::TIMED_WRITES | Takes::LEVELS | Takes::PIN_CHANGES | Takes::ONE_DURATION)) {
+      return "unexpected argument " + quoted(word);
+    }
+    m_operands.push_back(word);
+    return "";
+  }
+
+  std::string finish() {
+    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
+      return std::string(m_subcommand.name) +
+             " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+    }
+    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command, false);
+    if (takes(Takes::PIN_CHANGES)) return parseTimedWrites(m_operands, m_state.command, true);
+    if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_state.command);
+    if (takes(Takes::ONE_DURATION)) return parseOneDuration();
+    return "";
+  }
+
+  std::string parseOneDuration() {
+    const std::string name = m_subcommand.name;
+    if (m_operands.size() != 1) return name + " needs one DURATION, such as 100ms";
+    const std::optional<std::uint32_t> milliseconds = parseDuration(m_operands[0]);
+    if (!milliseconds) return notADuration(m_operands[0]);
+    m_state.command.sleepMs = *milliseconds;
+    return "";
+  }
+
+  const Subcommand& m_subcommand;
+  const CommandTable& m_table;
+  bool m_inSession;
+  ParseState m_state;
+  Words m_operands;
+  std::vector<const OptionRow*> m_given;
+};
+
+ParsedCommandLine usageError(std::string reason) {
+  return {std::nullopt, std::move(reason)};
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseLocation(const std::string& word) {
+  const std::string text = lowerCase(word);
+  const bool hex = text.rfind("0x", 0) == 0;
+  const std::optional<std::uint64_t> value =
+      hex ? parseWholeNumber(text.substr(2), 16, 8) : parseWholeNumber(text, 10, 10);
+  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::string quoted(const std::string& word) {
+  return "'" + word + "'";
+}
+
+std::string durationRule() {
+  return "a whole number of ms or s, from " + durationText(SHORTEST_DURATION_MS) + " to " +
+         durationText(LONGEST_DURATION_MS);
+}
+
+std::string notADuration(const std::string& word) {
+  return quoted(word) + " is not a DURATION; write " + durationRule();
+}
+
+ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& table) {
+  Words words;
+  std::string word;
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  if (words.empty()) return usageError("no command given");
+  const Subcommand* command = findRow(table.sessionCommands, lowerCase(words[0]));
+  if (!command) return usageError("unknown command " + quoted(words[0]));
+  CliCommand parsed;
+  parsed.subcommand = command;
+  parsed.action = command->action;
+  ArgumentReader reader(*command, table, true, parsed);
+  std::string error = reader.read(Words(words.begin() + 1, words.end()));
+  if (!error.empty()) return usageError(std::move(error));
+  return {parsed, ""};
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
+                                   const CommandTable& table) {
+  if (words.empty()) return usageError("no command given");
+  CliCommand command;
+  if (const StandaloneWord* standalone = findRow(table.standaloneWords, lowerCase(words[0]))) {
+    if (words.size() > 1) return usageError("unexpected argument " + quoted(words[1]));
+    command.kind = standalone->kind;
+    return {command, ""};
+  }
+  if (words[0].rfind('-', 0) == 0) return usageError("unknown option " + quoted(words[0]));
+  const Subcommand* subcommand = findRow(table.subcommands, lowerCase(words[0]));
+  if (!subcommand) return usageError("unknown command " + quoted(words[0]));
+  command.subcommand = subcommand;
+  command.action = subcommand->action;
+  ArgumentReader reader(*subcommand, table, false, command);
+  std::string error = reader.read(Words(words.begin() + 1, words.end()));
+  if (!error.empty()) return usageError(std::move(error));
+  if (reader.help()) command.kind = CliCommand::Kind::HELP;
+  return {command, ""};
+}

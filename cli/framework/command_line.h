@@ -1,0 +1,32 @@
+// Reads the console companion's command line: a pure function from the argument words (without
+// the program's name) to the command they ask for, or to the one reason they cannot be used.
+// Subcommand names, options, pin names, states and durations are matched without regard to
+// case; descriptions and serial numbers are kept byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/framework/command_rows.h"
+
+struct ParsedCommandLine {
+  std::optional<CliCommand> command;
+  std::string usageError;  // set when there is no command
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
+                                   const CommandTable& table);
+
+// One line a session reads, split at spaces, tabs and carriage returns (a CR LF line ending): a
+// command of the session's table and its words. The caller skips lines that are blank or comments.
+ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& table);
+
+// A word as a reason quotes it: 'word'.
+std::string quoted(const std::string& word);
+// What a DURATION is: "a whole number of ms or s, from 1ms to 3600s".
+std::string durationRule();
+std::string notADuration(const std::string& word);
+// A LOCATION: a 32-bit number, decimal or 0x hex.
+std::optional<std::uint32_t> parseLocation(const std::string& word);

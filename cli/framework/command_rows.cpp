@@ -1,0 +1,16 @@
+#include "cli/framework/command_rows.h"
+
+#include <algorithm>
+
+bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inSession) {
+  switch (option.takenBy) {
+    case OptionRow::TakenBy::EVERY_SUBCOMMAND:
+      return !inSession;
+    case OptionRow::TakenBy::EVERY_DEVICE:
+      return (subcommand.takes & Subcommand::DEVICE) != 0;
+    case OptionRow::TakenBy::ITS_SUBCOMMANDS:
+      break;
+  }
+  const OwnOptions& own = subcommand.options;
+  return std::find(own.begin(), own.end(), &option) != own.end();
+}

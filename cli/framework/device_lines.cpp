@@ -1,0 +1,47 @@
+#include "cli/framework/device_lines.h"
+
+#include <cstdio>
+
+namespace {
+
+// Bytes below 0x20 and 0x7F would break a line or its fields; every other byte is the driver's.
+std::string printable(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string locationText(std::uint32_t location) {
+  char text[16];
+  static_cast<void>(
+      std::snprintf(text, sizeof text, "0x%04lX", static_cast<unsigned long>(location)));
+  return text;
+}
+
+std::string longListLine(const ListedDevice& device) {
+  return (device.serialNumber.empty() ? "-" : printable(device.serialNumber)) + "\t" +
+         locationText(device.location) + "\t" + (device.openedElsewhere ? "in-use" : "free") +
+         "\t" + printable(device.description) + (device.pinDevice() ? "" : "\tother-kind");
+}
+
+std::string nameText(const NamedDevice& name) {
+  switch (name.by) {
+    case OPEN_BY_SERIAL_NUMBER:
+      return "the serial number \"" + name.text + "\"";
+    case OPEN_BY_LOCATION:
+      return "the location " + locationText(name.location);
+  }
+  return "the description \"" + name.text + "\"";
+}
+
+std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
+                            std::uint32_t status) {
+  const std::string why = device.openedElsewhere
+                              ? "it is in use by another program"
+                              : "the driver answered status " + std::to_string(status);
+  return "could not open the device with " + nameText(name) + ": " + why;
+}

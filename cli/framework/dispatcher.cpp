@@ -1,0 +1,9 @@
+#include "cli/framework/dispatcher.h"
+
+Outcome dispatch(const CliCommand& command, const Surroundings& surroundings) {
+  const Action& action = *command.action;
+  Outcome prepared = surroundings.device.prepare(command.device, action.use, action.needs);
+  if (prepared.status != EXIT_DONE) return prepared;
+  CommandContext context{surroundings, command};
+  return action.run(context);
+}

@@ -1,0 +1,70 @@
+// The device a command works on, as the dispatcher prepares it: the one the name chooses among the
+// attached devices, and, for a command that holds it, open. This is the one place the console
+// companion chooses and opens: a one-shot command, each line of a session (which keeps its device
+// between lines, and after a failure chooses and opens again) and each step of the drive check
+// all prepare through it. A failed call's words are noted for the command's outcome.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/framework/cli_command.h"
+#include "cli/framework/command_host.h"
+#include "cli/framework/command_rows.h"
+#include "cli/framework/outcome.h"
+#include "device/device_choice.h"
+#include "device/notice_sink.h"
+#include "device/open_device.h"
+
+constexpr const char* NO_EEPROM_READ =
+    "this FTD2XX.dll cannot read the EEPROM; check the pins with --drive-pins instead";
+
+class HeldDevice {
+ public:
+  // QUIET: tells nothing, for a step that only undoes after a failure already noted.
+  enum class Failures { NOTED, QUIET };
+
+  HeldDevice(Driver& driver, const CommandHost& host, Failures failures = Failures::NOTED);
+  HeldDevice(const HeldDevice&) = delete;
+  HeldDevice& operator=(const HeldDevice&) = delete;
+
+  // Makes the device ready for a command that uses it so: refuses at once an action the library
+  // cannot serve, then chooses by the name unless a device is chosen, then opens it unless it is
+  // open. Status 0, or the refusal's outcome; a failed open forgets the choice.
+  Outcome prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs);
+  // Takes the choice another has made, to open it for itself.
+  void choose(const ListedDevice& device) { m_chosen = device; }
+
+  // Null until prepared so.
+  const ListedDevice* chosen() const { return m_chosen ? &*m_chosen : nullptr; }
+  OpenDevice* open() { return m_open ? &*m_open : nullptr; }
+
+  // Closes the device and keeps the choice.
+  void close() { m_open.reset(); }
+  // Closes the device and forgets the choice: the next prepare lists and chooses again.
+  void forget();
+
+  // For the calls on the open device: their failures are noted here.
+  NoticeSink& notices() { return m_notices; }
+  // A command that failed on the device: the words of the first failure noted since the last
+  // prepare.
+  Outcome failed() const { return Outcome::failed(EXIT_DEVICE_FAILED, m_notices.first); }
+
+ private:
+  // Keeps the words of the first notice; with QUIET, of none.
+  struct NotedFailure : NoticeSink {
+    explicit NotedFailure(Failures failures) : quiet(failures == Failures::QUIET) {}
+    void showNotice(const char* text, const char*) override {
+      if (!quiet && first.empty()) first = text;
+    }
+    bool quiet;
+    std::string first;
+  };
+
+  Driver& m_driver;
+  const CommandHost& m_host;
+  NotedFailure m_notices;
+  std::optional<ListedDevice> m_chosen;
+  DeviceHandle m_slot = nullptr;
+  std::optional<OpenDevice> m_open;
+};

@@ -1,0 +1,179 @@
+#include "cli/framework/help.h"
+
+#include <algorithm>
+
+#include "cli/framework/command_line.h"
+#include "cli/framework/exit_status.h"
+#include "device/duration.h"
+
+namespace {
+
+using Shown = OptionRow::Shown;
+
+constexpr std::size_t COLUMNS = 80;
+// What a summary line is indented by, below its invocation.
+constexpr const char* SUMMARY_INDENT = "      ";
+// What the rest of a usage line too long for one line is indented by, beyond the line's own.
+constexpr std::size_t CONTINUATION_INDENT = 6;
+constexpr std::size_t OPTION_COLUMN = 23;
+
+// The last space within the columns that is not inside [ ]; npos when there is none.
+std::size_t breakAt(const std::string& line) {
+  std::size_t found = std::string::npos;
+  int depth = 0;
+  for (std::size_t i = line.find_first_not_of(' '); i < line.size() && i <= COLUMNS; ++i) {
+    depth += line[i] == '[' ? 1 : line[i] == ']' ? -1 : 0;
+    if (line[i] == ' ' && depth == 0) found = i;
+  }
+  return found;
+}
+
+// The line itself when it fits; else broken at its last spaces that fit, between words and
+// between bracketed groups.
+void addWrapped(std::vector<std::string>& lines, std::string line,
+                std::size_t continuation = CONTINUATION_INDENT) {
+  while (line.size() > COLUMNS) {
+    const std::size_t space = breakAt(line);
+    if (space == std::string::npos) break;
+    lines.push_back(line.substr(0, space));
+    line = std::string(line.find_first_not_of(' ') + continuation, ' ') + line.substr(space + 1);
+  }
+  lines.push_back(line);
+}
+
+void addSummary(std::vector<std::string>& lines, const char* text) {
+  const std::string summary = filledIn(text);
+  for (std::size_t at = 0; at < summary.size();) {
+    const std::size_t end = std::min(summary.find('\n', at), summary.size());
+    lines.push_back(SUMMARY_INDENT + summary.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+std::string optionWords(const OptionRow& row) {
+  return row.valueName ? std::string(row.name) + " " + row.valueName : row.name;
+}
+
+// "wait": the subcommands that take the option.
+std::string takers(const OptionRow& row, const CommandTable& table) {
+  std::string names;
+  for (const Subcommand& subcommand : table.subcommands) {
+    if (!takesOption(subcommand, row, false)) continue;
+    if (!names.empty()) names += ", ";
+    names += subcommand.name;
+  }
+  return names;
+}
+
+void addStandaloneWords(std::vector<std::string>& lines, const CommandTable& table) {
+  const Rows<StandaloneWord> words = table.standaloneWords;
+  for (const StandaloneWord& first : words) {
+    if (!first.summary) continue;
+    std::string invocation = std::string("  quorrel-cli ") + first.word;
+    std::string others;
+    for (const StandaloneWord& word : words) {
+      if (word.kind != first.kind || word.summary) continue;
+      others += others.empty() ? " (also " : ", ";
+      others += word.word;
+    }
+    if (!others.empty()) invocation += others + ")";
+    lines.push_back(invocation);
+    addSummary(lines, first.summary);
+  }
+}
+
+void addOptions(std::vector<std::string>& lines, const CommandTable& table) {
+  lines.emplace_back("options:");
+  for (const OptionRow* row : table.options) {
+    if (row->shown == Shown::AS_HELP) continue;
+    std::string line = "  " + optionWords(*row);
+    line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
+    if (row->shown == Shown::IN_USAGE) line += takers(*row, table) + ": ";
+    addWrapped(lines, line + filledIn(row->help));
+  }
+}
+
+std::string deviceLegend(const CommandTable& table) {
+  std::string legend = "DEVICE is a DESCRIPTION";
+  std::vector<const OptionRow*> ways;
+  for (const OptionRow* row : table.options) {
+    if (row->shown == Shown::AS_DEVICE) ways.push_back(row);
+  }
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    legend += i + 1 == ways.size() ? " or " : ", ";
+    legend += optionWords(*ways[i]);
+  }
+  return legend + ";";
+}
+
+// "wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the name, the words, then
+// each option it takes that the usage shows.
+std::string wordsOf(const Subcommand& subcommand, const CommandTable& table, bool inSession) {
+  std::string usage = subcommand.name;
+  if (*subcommand.wordsShown) usage += std::string(" ") + subcommand.wordsShown;
+  for (const OptionRow* row : table.options) {
+    if (row->shown == Shown::IN_USAGE && takesOption(subcommand, *row, inSession)) {
+      usage += " [" + optionWords(*row) + "]";
+    }
+  }
+  return usage;
+}
+
+// What indents a session command below the session's summary, and its own summary below it.
+constexpr const char* SESSION_COMMAND_INDENT = "        ";
+constexpr const char* SESSION_SUMMARY_INDENT = "            ";
+
+void addSessionCommands(std::vector<std::string>& lines, const CommandTable& table) {
+  for (const Subcommand& command : table.sessionCommands) {
+    addWrapped(lines, SESSION_COMMAND_INDENT + wordsOf(command, table, true));
+    lines.push_back(SESSION_SUMMARY_INDENT + filledIn(command.summary));
+  }
+}
+
+void addExitStatuses(std::vector<std::string>& lines) {
+  std::string text = "exit status:";
+  const char* separator = " ";
+  for (const ExitStatusRow& row : EXIT_STATUSES) {
+    text += separator + std::to_string(row.status) + " " + row.meaning;
+    separator = "; ";
+  }
+  addWrapped(lines, text, 0);
+}
+
+}  // namespace
+
+std::string filledIn(const char* text) {
+  std::string filled = text;
+  const std::string every = durationText(DEFAULT_EVERY_MS);
+  for (std::size_t at = filled.find(EVERY_DEFAULT); at != std::string::npos;
+       at = filled.find(EVERY_DEFAULT, at + every.size())) {
+    filled.replace(at, std::char_traits<char>::length(EVERY_DEFAULT), every);
+  }
+  return filled;
+}
+
+std::string usageOf(const Subcommand& subcommand, const CommandTable& table) {
+  return std::string("quorrel-cli ") + wordsOf(subcommand, table, false);
+}
+
+std::vector<std::string> helpLines(const CommandTable& table) {
+  std::vector<std::string> lines{"usage:"};
+  for (const Subcommand& subcommand : table.subcommands) {
+    addWrapped(lines, "  " + usageOf(subcommand, table));
+    addSummary(lines, subcommand.summary);
+    if (subcommand.inSession == Subcommand::InSession::READS_COMMANDS) {
+      addSessionCommands(lines, table);
+    }
+  }
+  for (const OptionRow* row : table.options) {
+    if (row->shown != Shown::AS_HELP) continue;
+    lines.push_back(std::string("  quorrel-cli SUBCOMMAND ") + row->name);
+    addSummary(lines, row->help);
+  }
+  addStandaloneWords(lines, table);
+  addOptions(lines, table);
+  lines.push_back(deviceLegend(table));
+  lines.push_back("DURATION is " + durationRule() + " (100ms, 2s).");
+  addExitStatuses(lines);
+  return lines;
+}

@@ -1,0 +1,50 @@
+// What a command of the console companion found, as values: its exit status, its result, and
+// for a failure its words and, for an ambiguous choice, the devices the key could mean. A command
+// never writes a line; a renderer (renderer.h) turns an outcome into the program's output, and a
+// session's replies are made from the same values.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cli/framework/exit_status.h"
+#include "cli/framework/pin_verdict.h"
+#include "device/device_choice.h"
+#include "device/eeprom_image.h"
+#include "pins/pin_levels.h"
+
+// list: the devices of the pin kind, in the list's order.
+struct DeviceList {
+  std::vector<ListedDevice> devices;
+  bool details = false;  // --long: serial number, location and use too
+};
+
+struct HelpText {
+  std::vector<std::string> lines;
+};
+
+struct VersionText {
+  const char* version;
+};
+
+// Nothing (set, sleep, quit, a failure), or one of the results.
+using Result = std::variant<std::monostate, DeviceList, PinLevels, CbusFunctions, PinVerdicts,
+                            HelpText, VersionText>;
+
+struct Outcome {
+  int status = EXIT_DONE;
+  Result result;
+  // Why the status is not 0, in one line without any prefix; empty for success and for a stop.
+  std::string message;
+  // An ambiguous choice: every device the key matches, in the list's order.
+  std::vector<ListedDevice> candidates;
+
+  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}}; }
+  static Outcome failed(int status, std::string message, Result result = {}) {
+    return {status, std::move(result), std::move(message), {}};
+  }
+  // Ended by Ctrl+C or the console closing: nothing is told.
+  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}}; }
+};

@@ -1,0 +1,19 @@
+// Turns outcomes into output. A command's outcome goes to show(); a session says ready() once its
+// device is open and reply() once per command. The text renderer writes today's lines; another
+// can write the same values in another form.
+#pragma once
+
+#include "cli/framework/outcome.h"
+#include "device/device_choice.h"
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // The result on standard output; a failure's words on standard error.
+  virtual void show(const Outcome& outcome) = 0;
+  virtual void ready(const ListedDevice& device) = 0;
+  // One line on standard output, whatever the outcome.
+  virtual void reply(const Outcome& outcome) = 0;
+  // Whether a line could not be written whole.
+  virtual bool outputFailed() const = 0;
+};

@@ -1,0 +1,25 @@
+// The console companion's outcomes as lines of text: a result on standard output in the form a
+// script reads (one device, or the four pins, a line), a failure on standard error after the one
+// prefix every error line has, and a session's replies as one line each that starts with its
+// verdict: "ok", "error: " or "timeout: ".
+#pragma once
+
+#include <string>
+
+#include "cli/framework/cli_host.h"
+#include "cli/framework/renderer.h"
+
+constexpr const char* ERROR_PREFIX = "quorrel-cli: ";
+
+class TextRenderer : public Renderer {
+ public:
+  explicit TextRenderer(CliHost& host) : m_host(host) {}
+
+  void show(const Outcome& outcome) override;
+  void ready(const ListedDevice& device) override;
+  void reply(const Outcome& outcome) override;
+  bool outputFailed() const override { return m_host.outputFailed(); }
+
+ private:
+  CliHost& m_host;
+};
