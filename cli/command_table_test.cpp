@@ -64,7 +64,10 @@ std::string helpLineStarting(const std::string& start) {
 }
 
 TEST(CommandTable, NamesEachRowOnce) {
-  std::set<std::string> subcommands, sessionCommands, options, words;
+  std::set<std::string> subcommands;
+  std::set<std::string> sessionCommands;
+  std::set<std::string> options;
+  std::set<std::string> words;
   for (const Subcommand& row : table().subcommands) {
     EXPECT_TRUE(subcommands.insert(row.name).second) << row.name;
   }

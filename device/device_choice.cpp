@@ -22,7 +22,7 @@ bool matches(const ListedDevice& device, const DeviceKey& key) {
 }  // namespace
 
 bool ListedDevice::pinDevice() const {
-  return typeCode == PIN_DEVICE_TYPE;
+  return isPinDeviceType(typeCode);
 }
 
 ListedDevice listedDevice(const DeviceInfoRecord& record) {

@@ -63,7 +63,9 @@ DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
 }  // namespace
 
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
-  return listDevices(driver, records, isPinDevice);
+  return listDevices(driver, records, [](const DeviceInfoRecord& record) {
+    return isPinDeviceType(record.typeCode);
+  });
 }
 
 DeviceListing listAllDevices(Driver& driver, DeviceRecordSink& records) {

@@ -23,8 +23,8 @@ struct DeviceListing {
   std::uint32_t kept;
 };
 
-inline bool isPinDevice(const DeviceInfoRecord& record) {
-  return record.typeCode == PIN_DEVICE_TYPE;
+constexpr bool isPinDeviceType(std::uint32_t typeCode) {
+  return typeCode == PIN_DEVICE_TYPE;
 }
 
 // Gives every record of type 6 to `records`, whole, in the driver's order.

@@ -1,7 +1,7 @@
 // The six driver operations the program uses, named by their role, and a seventh that only the
 // console companion's EEPROM check needs and a library may lack. Discovery and the pin
 // transactions are written against this interface; the real driver library and the test fakes
-// implement it. Every call blocks and comes from the user-interface thread.
+// implement it. Every call blocks; a program makes its calls from one thread, one at a time.
 #pragma once
 
 #include <cstdint>

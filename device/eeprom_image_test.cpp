@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 using Kind = EepromVerdict::Kind;
@@ -59,13 +62,18 @@ TEST(EepromImage, TellsValidBlankAndCorruptedImagesApart) {
   }
 }
 
-TEST(EepromImage, NamesEveryFunctionCode) {
-  const char* const names[] = {
-      "txden", "pwren", "rxled", "txled",      "txrxled",    "sleep",   "clk48",   "clk24",
-      "clk12", "clk6",  "io",    "bitbang-wr", "bitbang-rd", "code-13", "code-14", "code-15"};
-  for (std::uint8_t code = 0; code < 16; ++code) {
-    EXPECT_EQ(cbusFunctionName(code), names[code]) << int{code};
+// check prints these names and the simulator reads them back: two codes must never share one,
+// and the code quorrel needs is "io".
+TEST(EepromImage, GivesEveryCodeANameOfItsOwn) {
+  std::set<std::string> names;
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_TRUE(names.insert(cbusFunctionName(static_cast<std::uint8_t>(code))).second) << code;
   }
+  const struct {
+    std::uint8_t code;
+    const char* name;
+  } known[] = {{CBUS_IO_FUNCTION, "io"}, {3, "txled"}, {13, "code-13"}, {255, "code-255"}};
+  for (const auto& k : known) EXPECT_EQ(cbusFunctionName(k.code), k.name) << int{k.code};
 }
 
 TEST(EepromImage, ReadsEachPinsFunctionFromItsFourBitsOfWordTen) {

@@ -2,13 +2,13 @@
 
 void setBits(DeviceAccess access, DeviceHandle& device, const DeviceKey& key,
              const PinSettings& settings) {
-  OpenDevice open(access, device, key);
+  DeviceScope open(access, device, key);
   open.write(settings);
 }
 
 void readBits(DeviceAccess access, DeviceHandle& device, const DeviceKey& key,
               PinLevelsView& view) {
-  OpenDevice open(access, device, key);
+  DeviceScope open(access, device, key);
   PinLevels levels;
   open.read(levels);
   // Shown while the device is still open: the close follows at the end of the scope.

@@ -1,4 +1,4 @@
-// The two transactions behind the dialog's buttons, also made by the console companion. Each
+// The two transactions behind the dialog's buttons. Each
 // opens the device its key names, makes exactly one bit-mode call, tells the user of a failure
 // while the device is still open, then closes it. `device` is the caller's handle slot: null on
 // entry and on return, non-null only between a successful open and its close. A null
@@ -6,7 +6,7 @@
 // and the user is told.
 #pragma once
 
-#include "device/open_device.h"
+#include "device/device_scope.h"
 #include "device/pin_levels_view.h"
 #include "pins/pin_settings.h"
 

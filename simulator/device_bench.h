@@ -16,8 +16,8 @@
 
 class DeviceBench : public Driver {
  public:
-  using Clock = std::function<std::int64_t()>;
-  explicit DeviceBench(Clock now = [] { return std::int64_t{0}; }) : m_now(std::move(now)) {}
+  using Now = std::function<std::int64_t()>;
+  explicit DeviceBench(Now now = [] { return std::int64_t{0}; }) : m_now(std::move(now)) {}
 
   // Replaces the attached devices; what is plugged in or pulled shows at the next list.
   void attach(const Scenario& scenario);
@@ -57,7 +57,7 @@ class DeviceBench : public Driver {
   // The scenario's devices that are plugged in now, by index.
   std::vector<std::size_t> pluggedIn() const;
 
-  Clock m_now;
+  Now m_now;
   Scenario m_scenario;
   std::map<std::string, Attached> m_attached;  // by key: type, description, occurrence
   std::map<std::string, Pins> m_pins;          // by key, kept across re-reads

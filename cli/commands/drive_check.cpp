@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "device/open_device.h"
+#include "device/device_scope.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ class Transactions {
   Transactions(HeldDevice& device, const NamedDevice& name) : m_device(device), m_name(name) {}
 
   bool write(const PinSettings& settings) {
-    return transaction([&](OpenDevice& device) { return device.write(settings); });
+    return transaction([&](DeviceScope& device) { return device.write(settings); });
   }
   bool read(PinLevels& levels) {
-    return transaction([&](OpenDevice& device) { return device.read(levels); });
+    return transaction([&](DeviceScope& device) { return device.read(levels); });
   }
   // Whether a write has reached the device, so that there is something to undo.
   bool wrote() const { return m_wrote; }

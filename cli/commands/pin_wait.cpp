@@ -26,7 +26,7 @@ Outcome runWait(CommandContext& context) {
   const CliCommand& command = context.command;
   const CommandHost& host = context.host;
   Clock& clock = context.host.clock();
-  OpenDevice& device = *context.device.open();
+  DeviceScope& device = *context.device.open();
   PinLevels levels;
   if (!device.read(levels)) return context.device.failed();
   // Counted from the end of the first read, the latest the device can have taken it, so that

@@ -45,9 +45,8 @@ class Session {
     CliCommand command = *parsed.command;
     command.device = m_context.command.device;
     ends = command.subcommand->inSession == Subcommand::InSession::ENDS_IT;
-    Surroundings surroundings = m_context;
-    surroundings.written = &m_written;
-    Outcome outcome = dispatch(command, surroundings);
+    Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
+                                         m_context.renderer, m_context.table, &m_written});
     // After a failed call the board may have been pulled out: the next command that needs it
     // chooses and opens it again, and what was written is forgotten.
     const bool failed = outcome.status != EXIT_DONE && outcome.status != EXIT_TIMED_OUT;

@@ -10,6 +10,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_driver.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/short_call_log.h"
 
 namespace {
 
@@ -19,23 +20,6 @@ const char* const READY = "ready\tS1\t0x0213\tfree\tB";
 const char* const TIMED_OUT =
     "timeout: timed out after 20ms waiting for CBUS2=high; last read CBUS0=low CBUS1=low "
     "CBUS2=low CBUS3=low";
-
-// The driver calls in short: the listing, opens and closes, and each write's mask or read.
-Strings inShort(const Strings& calls) {
-  Strings shown;
-  for (const std::string& call : calls) {
-    if (call.rfind("set-bit-mode", 0) == 0) {
-      shown.push_back("set " + call.substr(call.find("mask=") + 5, 4));
-    } else if (call.rfind("get-bit-mode", 0) == 0) {
-      shown.emplace_back("get");
-    } else if (call.rfind("open", 0) == 0) {
-      shown.emplace_back("open");
-    } else {
-      shown.push_back(call.substr(0, call.find(' ')));
-    }
-  }
-  return shown;
-}
 
 struct SessionCase {
   const char* name;
@@ -95,7 +79,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        [](FakeDriver& d) { d.failSets(1); },
        {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< set CBUS1=low",
         "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-       {"set 0x10", "close", "build-list", "copy-list", "open", "set 0x20", "get", "close"},
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open B", "set 0x20", "get",
+        "close"},
        EXIT_DEVICE_FAILED},
       {"--stop-on-error ends at the first reply that is not ok",
        {"B", "--stop-on-error"},
@@ -136,7 +121,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
     driver.attach({"B", "S1", 0x0213});
     driver.setPinState(0x05);
     c.fault(driver);
-    RecordingHost host(&driver, &clock);
+    ShortCallLog calls(driver);
+    RecordingHost host(&calls, &clock);
     host.input = c.input;
     host.echoInput = true;
     Strings words{"session"};
@@ -146,11 +132,11 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
 
     EXPECT_EQ(host.output, c.output);
     EXPECT_EQ(host.errors, Strings{});
-    const Strings calls = inShort(driver.calls());
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(Strings(calls.begin(), calls.begin() + 3),
-              (Strings{"build-list", "copy-list", "open"}));
-    EXPECT_EQ(Strings(calls.begin() + 3, calls.end()), c.calls);
+    const Strings& made = calls.calls();
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(Strings(made.begin(), made.begin() + 3),
+              (Strings{"build-list", "copy-list", "open B"}));
+    EXPECT_EQ(Strings(made.begin() + 3, made.end()), c.calls);
   }
 }
 
@@ -199,7 +185,8 @@ TEST(Session, AStopEndsItAfterTheCommandUnderWayWithTheDeviceClosed) {
   FakeDriver driver;
   FakeClock clock;
   driver.attach({"B", "S1", 0x0213});
-  RecordingHost host(&driver, &clock);
+  ShortCallLog calls(driver);
+  RecordingHost host(&calls, &clock);
   host.input = {"set CBUS0=low", "set CBUS0=high"};
   driver.onEveryCall([&](const std::string& call) {
     if (call.rfind("set-bit-mode", 0) == 0) host.stopped = true;
@@ -208,8 +195,23 @@ TEST(Session, AStopEndsItAfterTheCommandUnderWayWithTheDeviceClosed) {
   EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_INTERRUPTED);
 
   EXPECT_EQ(driver.calls().back(), "close handle=1");
-  EXPECT_EQ(inShort(driver.calls()),
-            (Strings{"build-list", "copy-list", "open", "set 0x10", "close"}));
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x10", "close"}));
+}
+
+TEST(Session, EndsOnceAReplyCannotBeWrittenAndReadsNoMore) {
+  FakeDriver driver;
+  FakeClock clock;
+  driver.attach({"B", "S1", 0x0213});
+  ShortCallLog calls(driver);
+  RecordingHost host(&calls, &clock);
+  host.input = {"read", "set CBUS0=low"};
+  host.failOutput = true;
+
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.input, (Strings{"read", "set CBUS0=low"})) << "nothing read after the ready line";
+  EXPECT_EQ(host.errors, Strings{"quorrel-cli: could not write to standard output"});
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "close"}));
 }
 
 }  // namespace

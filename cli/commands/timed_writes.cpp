@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-bool makeTimedWrites(OpenDevice& device, const std::vector<TimedWrite>& writes, CommandHost& host) {
+bool makeTimedWrites(DeviceScope& device, const std::vector<TimedWrite>& writes,
+                     CommandHost& host) {
   Clock& clock = host.clock();
   std::int64_t lastEnd = 0;
   for (std::size_t i = 0; i < writes.size(); ++i) {

@@ -12,7 +12,7 @@
 
 #include "cli/framework/cli_command.h"
 #include "cli/framework/command_host.h"
-#include "device/open_device.h"
+#include "device/device_scope.h"
 
 // False when a write failed or the sequence was stopped.
-bool makeTimedWrites(OpenDevice& device, const std::vector<TimedWrite>& writes, CommandHost& host);
+bool makeTimedWrites(DeviceScope& device, const std::vector<TimedWrite>& writes, CommandHost& host);

@@ -52,11 +52,11 @@ struct Subcommand {
 
   const char* name;
   unsigned takes;
+  InSession inSession;
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
   const Action* action;
   OwnOptions options;  // null after the last
-  InSession inSession = InSession::NOTHING;
 };
 
 // A word that stands alone on the command line instead of a subcommand.

@@ -20,7 +20,7 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
   if (use == DeviceUse::CHOSEN || m_open) return Outcome::done();
 
   m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, name.key(),
-                 OpenDevice::AfterFailedOpen::DO_NOTHING);
+                 DeviceScope::AfterFailedOpen::DO_NOTHING);
   if (m_open->opened()) return Outcome::done();
   Outcome refusal =
       Outcome::failed(EXIT_DEVICE_FAILED, openFailureLine(name, *m_chosen, m_open->openStatus()));

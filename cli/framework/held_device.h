@@ -13,8 +13,8 @@
 #include "cli/framework/command_rows.h"
 #include "cli/framework/outcome.h"
 #include "device/device_choice.h"
+#include "device/device_scope.h"
 #include "device/notice_sink.h"
-#include "device/open_device.h"
 
 constexpr const char* NO_EEPROM_READ =
     "this FTD2XX.dll cannot read the EEPROM; check the pins with --drive-pins instead";
@@ -25,6 +25,7 @@ class HeldDevice {
   enum class Failures { NOTED, QUIET };
 
   HeldDevice(Driver& driver, const CommandHost& host, Failures failures = Failures::NOTED);
+  ~HeldDevice() = default;
   HeldDevice(const HeldDevice&) = delete;
   HeldDevice& operator=(const HeldDevice&) = delete;
 
@@ -37,7 +38,7 @@ class HeldDevice {
 
   // Null until prepared so.
   const ListedDevice* chosen() const { return m_chosen ? &*m_chosen : nullptr; }
-  OpenDevice* open() { return m_open ? &*m_open : nullptr; }
+  DeviceScope* open() { return m_open ? &*m_open : nullptr; }
 
   // Closes the device and keeps the choice.
   void close() { m_open.reset(); }
@@ -66,5 +67,5 @@ class HeldDevice {
   NotedFailure m_notices;
   std::optional<ListedDevice> m_chosen;
   DeviceHandle m_slot = nullptr;
-  std::optional<OpenDevice> m_open;
+  std::optional<DeviceScope> m_open;
 };

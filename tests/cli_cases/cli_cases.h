@@ -1,8 +1,9 @@
 // The console companion's cases that hold alike in-process and as a program: each is a bench of
-// simulated devices (scenario lines), the arguments, and everything that must come out (standard
-// output and standard error, lines ending in "\n") and reach the driver (the calls in short, as
-// ShortCallLog writes them). The native tests run them against the device bench, the Windows
-// end-to-end tests against the real quorrel-cli.exe beside the simulator library.
+// simulated devices (scenario lines), the arguments, the lines on standard input (a session's
+// commands), and everything that must come out (standard output and standard error, lines
+// ending in "\n") and reach the driver (the calls in short, as ShortCallLog writes them). The
+// native tests run them against the device bench, the Windows end-to-end tests against the real
+// quorrel-cli.exe beside the simulator library.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct CliCase {
   std::string errors;
   int status;
   std::vector<std::string> calls;
+  std::vector<std::string> input{};
 };
 
 std::vector<CliCase> sharedCliCases();

@@ -31,6 +31,7 @@ TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
     bench.attach(parsed);
     ShortCallLog driver(bench);
     RecordingHost host(&driver, &clock);
+    host.input = c.input;
 
     EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
 

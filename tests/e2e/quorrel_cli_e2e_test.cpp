@@ -13,6 +13,7 @@
 #include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
 #include "tests/e2e/wrong_library.h"
+#include "tests/support/short_calls.h"
 
 namespace {
 
@@ -41,27 +42,26 @@ std::string quoteArgument(const std::string& word) {
   return quoted + "\"";
 }
 
-// A log line in short: the operation, what it was asked and whether it failed; handles and
-// times aside. An open by description names the description alone ("open Relay board"), one by
-// serial number or location says which ("open serial A1", "open location 0x00000213").
+// A log line in short (short_calls.h).
 std::string inShort(const std::string& line) {
-  const std::string failed = field(line, "status") == "0" ? "" : " failed";
+  const bool failed = field(line, "status") != "0";
+  const auto number = [&](const char* key) {
+    return static_cast<std::uint32_t>(std::stoul(field(line, key), nullptr, 0));
+  };
   if (startsWith(line, "open location=")) {
-    return "open location " + line.substr(14, line.find(' ', 14) - 14) + failed;
+    return short_calls::outcome(short_calls::open(OPEN_BY_LOCATION, "", number("location")),
+                                failed);
   }
   if (startsWith(line, "open ")) {
     const std::size_t start = line.find('"') + 1;
     const std::string text = line.substr(start, line.find("\" flags=") - start);
-    const std::string flags = field(line, "flags");
-    return "open " + (flags == "1" ? "serial " + text : text) +
-           (flags == "2" || flags == "1" ? "" : " flags=" + flags) + failed;
+    return short_calls::outcome(short_calls::open(number("flags"), text, 0), failed);
   }
   if (startsWith(line, "set-bit-mode ")) {
-    const std::string mode = field(line, "mode") == "0x20" ? "" : " mode=" + field(line, "mode");
-    return "set " + field(line, "mask") + mode + failed;
+    return short_calls::outcome(short_calls::set(number("mask"), number("mode")), failed);
   }
-  if (startsWith(line, "get-bit-mode ")) return "get" + failed;
-  return line.substr(0, line.find(' ')) + failed;
+  if (startsWith(line, "get-bit-mode ")) return short_calls::outcome(short_calls::get(), failed);
+  return short_calls::outcome(line.substr(0, line.find(' ')), failed);
 }
 
 // What one run of the program gave.
@@ -79,7 +79,8 @@ struct Case {
   std::string output;
   std::string errors;
   DWORD status;
-  Strings calls;  // in short
+  Strings calls;    // in short
+  Strings input{};  // standard input's lines, for a session
 };
 
 Strings concat(std::initializer_list<Strings> parts) {
@@ -273,7 +274,10 @@ class QuorrelCliRun : public testing::Test {
 
   void expectOutcome(const Case& c) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = run(c.bench, c.words);
+    const Outcome outcome =
+        c.input.empty()
+            ? run(c.bench, c.words)
+            : run(c.bench, c.words, ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(c.input));
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.errors, c.errors);
     EXPECT_EQ(outcome.status, c.status);
@@ -378,7 +382,7 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
 TEST_F(QuorrelCliRun, TheSharedCasesHoldForTheRealProgram) {
   for (const CliCase& c : sharedCliCases()) {
     expectOutcome({c.name, c.bench, c.words, withCrLf(c.output), withCrLf(c.errors),
-                   static_cast<DWORD>(c.status), c.calls});
+                   static_cast<DWORD>(c.status), c.calls, c.input});
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
 }

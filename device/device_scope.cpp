@@ -1,25 +1,25 @@
-#include "device/open_device.h"
+#include "device/device_scope.h"
 
 #include <cstdint>
 
 #include "pins/bit_mode_byte.h"
 
-OpenDevice::OpenDevice(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
+DeviceScope::DeviceScope(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
                        AfterFailedOpen afterFailure)
     : m_access(access), m_slot(slot), m_afterFailure(afterFailure) {
   if (key.namesDevice()) m_openStatus = m_access.driver.open(key, &m_slot);
 }
 
-OpenDevice::~OpenDevice() {
+DeviceScope::~DeviceScope() {
   if (callsDriver()) m_access.driver.close(m_slot);
   m_slot = nullptr;
 }
 
-bool OpenDevice::callsDriver() const {
+bool DeviceScope::callsDriver() const {
   return opened() || m_afterFailure == AfterFailedOpen::CALL_ANYWAY;
 }
 
-bool OpenDevice::write(const PinSettings& settings) {
+bool DeviceScope::write(const PinSettings& settings) {
   if (callsDriver() &&
       m_access.driver.setBitMode(m_slot, encodePinMask(settings), CBUS_BITBANG_MODE) == DRIVER_OK) {
     return true;
@@ -28,7 +28,7 @@ bool OpenDevice::write(const PinSettings& settings) {
   return false;
 }
 
-bool OpenDevice::read(PinLevels& levels) {
+bool DeviceScope::read(PinLevels& levels) {
   std::uint8_t state = 0;
   const bool ok = callsDriver() && m_access.driver.getBitMode(m_slot, &state) == DRIVER_OK;
   if (!ok) {
@@ -39,7 +39,7 @@ bool OpenDevice::read(PinLevels& levels) {
   return ok;
 }
 
-std::size_t OpenDevice::readEeprom(EepromWords& words) {
+std::size_t DeviceScope::readEeprom(EepromWords& words) {
   for (std::size_t offset = 0; offset < EEPROM_WORD_COUNT; ++offset) {
     if (!callsDriver() || m_access.driver.readEepromWord(m_slot, static_cast<std::uint32_t>(offset),
                                                          &words[offset]) != DRIVER_OK) {

@@ -1,5 +1,6 @@
-// A device held open for one scope: opened by its key on construction (no open when the key
-// names no device), closed on destruction, when the caller's handle slot is set back to null.
+// The device for one scope: opened by its key on construction, when it can be (no open when the
+// key names no device, and an open may fail: opened() says), closed on destruction if it was
+// opened, when the caller's handle slot is set back to null.
 // Each write or read is one bit-mode call that tells the user of its failure while the device is
 // still open. A pin transaction is one call in one such scope; a timed sequence or a wait makes
 // several. What follows a failed open is the caller's choice: the dialog's transactions make
@@ -25,15 +26,15 @@ struct DeviceAccess {
   NoticeSink& notices;
 };
 
-class OpenDevice {
+class DeviceScope {
  public:
   enum class AfterFailedOpen { CALL_ANYWAY, DO_NOTHING };
 
-  OpenDevice(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
+  DeviceScope(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
              AfterFailedOpen afterFailure = AfterFailedOpen::CALL_ANYWAY);
-  ~OpenDevice();
-  OpenDevice(const OpenDevice&) = delete;
-  OpenDevice& operator=(const OpenDevice&) = delete;
+  ~DeviceScope();
+  DeviceScope(const DeviceScope&) = delete;
+  DeviceScope& operator=(const DeviceScope&) = delete;
 
   bool opened() const { return m_openStatus == DRIVER_OK; }
   // What the driver's open answered; a key that names no device is never opened.
