@@ -11,30 +11,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kit_programs.h"
+#include "tests/kit/runner_arguments.h"
 #include "tests/kit/verdict.h"
 
 namespace {
 
-struct TestProgram {
-  const char* path;  // from the kit's folder
-  const char* what;
-};
-
-const TestProgram PROGRAMS[] = {
-    {"tests\\quorrel_unit_tests.exe", "the device logic and quorrel-cli's commands"},
-    {"tests\\dialog_templates_tests.exe", "the window's templates and texts"},
-    {"simulator\\library_driver_tests.exe", "loading and calling the driver library"},
-    {"tests\\dialog_layer_tests.exe", "the window layer, in windows of its own"},
-    {"e2e\\quorrel_cli_e2e_tests.exe", "quorrel-cli.exe, run as a script runs it"},
-    {"e2e\\quorrel_e2e_tests.exe", "quorrel.exe, driven from outside"},
-};
 constexpr int PROGRAM_COUNT = sizeof PROGRAMS / sizeof PROGRAMS[0];
-
-// Longer than any program of the kit takes; a program still running then has hung.
-constexpr DWORD DEFAULT_LIMIT_SECONDS = 15 * 60;
 
 // The test programs name their files from their own folder in buffers of MAX_PATH characters;
 // the longest such name is the kit's folder and 48 more ("\e2e\..\simulator\FTD2XX_....dll").
@@ -120,13 +107,6 @@ void drain(HANDLE pipe, std::string& output, const Log& log) {
   }
 }
 
-struct Ran {
-  bool started = false;
-  bool timedOut = false;
-  DWORD status = 0;
-  std::string output{};
-};
-
 // A program to run: its path, its arguments, and the folder it runs in.
 struct Command {
   std::wstring program;
@@ -136,8 +116,8 @@ struct Command {
 
 // Runs the program in a job of its own, its output read from a pipe into `output` and the log.
 // When it ends, or at the limit, the job ends whatever it started.
-Ran run(const Command& command, DWORD limitSeconds, const Log& log) {
-  Ran ran;
+kit::ProgramRun run(const Command& command, DWORD limitSeconds, const Log& log) {
+  kit::ProgramRun ran;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle reader;
   Handle writer;
@@ -180,7 +160,9 @@ Ran run(const Command& command, DWORD limitSeconds, const Log& log) {
     }
   }
   drain(reader.get(), ran.output, log);
-  GetExitCodeProcess(child.get(), &ran.status);
+  DWORD status = 0;
+  GetExitCodeProcess(child.get(), &status);
+  ran.status = status;
   TerminateJobObject(job.get(), 0);
   return ran;
 }
@@ -220,27 +202,22 @@ void waitForEnterWhenDoubleClicked() {
   ReadFile(input, line, sizeof line, &read, nullptr);
 }
 
-// --limit SECONDS, or nothing; false for anything else.
-bool readArguments(int argc, char** argv, DWORD& limitSeconds) {
-  limitSeconds = DEFAULT_LIMIT_SECONDS;
-  if (argc == 1) return true;
-  if (argc != 3 || std::string(argv[1]) != "--limit") return false;
-  char* end = nullptr;
-  const unsigned long seconds = std::strtoul(argv[2], &end, 10);
-  if (*end || seconds == 0 || seconds > 24 * 3600) return false;
-  limitSeconds = static_cast<DWORD>(seconds);
-  return true;
+// The kit's path of a program, as Windows writes it.
+std::string windowsPath(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  DWORD limitSeconds = 0;
-  if (!readArguments(argc, argv, limitSeconds)) {
-    say("usage: test-runner [--limit SECONDS]   (each test program's time limit; 900 if not "
-        "given)");
+  const std::optional<unsigned long> limit =
+      kit::limitSeconds(std::vector<std::string>(argv + 1, argv + argc));
+  if (!limit) {
+    say(kit::runnerUsage());
     return 2;
   }
+  const auto limitSeconds = static_cast<DWORD>(*limit);
   const std::wstring kit = ownFolder();
   if (kit.empty() || kit.size() > LONGEST_FOLDER) {
     say("run-tests: the kit's folder path is too long (at most " + std::to_string(LONGEST_FOLDER) +
@@ -258,21 +235,21 @@ int main(int argc, char** argv) {
   kit::Totals totals;
   int n = 0;
   for (const TestProgram& test : PROGRAMS) {
-    const std::wstring program = kit + L"\\" + wide(test.path);
+    const std::string path = windowsPath(test.path);
+    const std::wstring program = kit + L"\\" + wide(path);
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-    log.write(std::string("==== ") + test.path + " --gtest_list_tests\r\n");
-    const Ran listing = run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
+    log.write("==== " + path + " --gtest_list_tests\r\n");
+    const kit::ProgramRun listing =
+        run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
     kit::ProgramRun result;
     result.listed = listing.started && !listing.timedOut && listing.status == 0;
     result.listing = listing.output;
     if (result.listed) {
-      log.write(std::string("==== ") + test.path + "\r\n");
-      const Ran ran = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
-      result.started = ran.started;
-      result.timedOut = ran.timedOut;
-      result.status = ran.status;
-      result.output = ran.output;
-      if (ran.timedOut) {
+      log.write("==== " + path + "\r\n");
+      result = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
+      result.listed = true;
+      result.listing = listing.output;
+      if (result.timedOut) {
         log.write("\r\n==== stopped at the time limit of " + std::to_string(limitSeconds) +
                   " s, with every process it started\r\n");
       }
