@@ -5,7 +5,7 @@
 #include "pins/bit_mode_byte.h"
 
 DeviceScope::DeviceScope(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
-                       AfterFailedOpen afterFailure)
+                         AfterFailedOpen afterFailure)
     : m_access(access), m_slot(slot), m_afterFailure(afterFailure) {
   if (key.namesDevice()) m_openStatus = m_access.driver.open(key, &m_slot);
 }

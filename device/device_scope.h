@@ -31,7 +31,7 @@ class DeviceScope {
   enum class AfterFailedOpen { CALL_ANYWAY, DO_NOTHING };
 
   DeviceScope(DeviceAccess access, DeviceHandle& slot, const DeviceKey& key,
-             AfterFailedOpen afterFailure = AfterFailedOpen::CALL_ANYWAY);
+              AfterFailedOpen afterFailure = AfterFailedOpen::CALL_ANYWAY);
   ~DeviceScope();
   DeviceScope(const DeviceScope&) = delete;
   DeviceScope& operator=(const DeviceScope&) = delete;

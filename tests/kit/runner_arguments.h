@@ -9,8 +9,8 @@
 namespace kit {
 
 // Longer than any program of the kit takes; a program still running then has hung.
-constexpr unsigned long DEFAULT_LIMIT_SECONDS = 15 * 60;
-constexpr unsigned long LONGEST_LIMIT_SECONDS = 24 * 3600;
+constexpr unsigned long DEFAULT_LIMIT_SECONDS = 15UL * 60;
+constexpr unsigned long LONGEST_LIMIT_SECONDS = 24UL * 3600;
 
 // The limit the words after the runner's name give; nothing when they cannot be used.
 std::optional<unsigned long> limitSeconds(const std::vector<std::string>& words);
