@@ -66,6 +66,16 @@ std::string setStopOnError(ParseState& state, const std::string&) {
   return "";
 }
 
+std::string setExitOnEof(ParseState& state, const std::string&) {
+  state.command.exitOnEof = true;
+  return "";
+}
+
+std::string setRelease(ParseState& state, const std::string&) {
+  state.command.release = true;
+  return "";
+}
+
 std::string setHelp(ParseState& state, const std::string&) {
   state.help = true;
   return "";
@@ -85,6 +95,8 @@ constexpr Action HOLD_A_SESSION{&runSession, DeviceUse::HELD_OPEN};
 constexpr Action SESSION_PIN_CHANGES{&runSessionSet, DeviceUse::HELD_OPEN};
 constexpr Action SESSION_PAUSE{&runSessionSleep, DeviceUse::NONE};
 constexpr Action SESSION_END{&runSessionQuit, DeviceUse::NONE};
+constexpr Action SESSION_VERSION{&runSessionVersion, DeviceUse::NONE};
+constexpr Action SESSION_COMMAND_NAMES{&runSessionHelp, DeviceUse::NONE};
 
 std::string setDrivePins(ParseState& state, const std::string&) {
   state.command.action = &CHECK_BY_DRIVING;
@@ -120,6 +132,19 @@ constexpr OptionRow EVERY{"--every",
 constexpr OptionRow STOP_ON_ERROR{
     "--stop-on-error",        nullptr,         "end at the first reply that is not ok",
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setStopOnError};
+constexpr OptionRow EXIT_ON_EOF{"--exit-on-eof",
+                                nullptr,
+                                "end as soon as standard input ends, even in the middle of a "
+                                "command; use it when a program drives the session",
+                                TakenBy::ITS_SUBCOMMANDS,
+                                Shown::IN_USAGE,
+                                &setExitOnEof};
+constexpr OptionRow RELEASE{"--release",
+                            nullptr,
+                            "make every pin an input before the session closes the device",
+                            TakenBy::ITS_SUBCOMMANDS,
+                            Shown::IN_USAGE,
+                            &setRelease};
 constexpr OptionRow DRIVE_PINS{
     "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
@@ -130,8 +155,9 @@ constexpr OptionRow HELP{"--help",
                          Shown::AS_HELP,
                          &setHelp};
 
-constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL, &LOCATION,      &LONG_LIST,  &TIMEOUT,
-                                            &EVERY,  &STOP_ON_ERROR, &DRIVE_PINS, &HELP};
+constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL,     &LOCATION,      &LONG_LIST,   &TIMEOUT,
+                                            &EVERY,      &STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE,
+                                            &DRIVE_PINS, &HELP};
 
 // --- the subcommands and a session's commands
 
@@ -164,6 +190,20 @@ const Subcommand SESSION_COMMANDS[] = {
      "",
      "ok, close the device and end",
      &SESSION_END,
+     {}},
+    {"version",
+     Takes::NOTHING,
+     InSession::NOTHING,
+     "",
+     "ok and quorrel-cli's version",
+     &SESSION_VERSION,
+     {}},
+    {"help",
+     Takes::NOTHING,
+     InSession::NOTHING,
+     "",
+     "ok and the session's commands",
+     &SESSION_COMMAND_NAMES,
      {}},
 };
 
@@ -215,7 +255,7 @@ const Subcommand SUBCOMMANDS[] = {
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION,
-     {&STOP_ON_ERROR}},
+     {&STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE}},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {

@@ -159,14 +159,17 @@ TEST(CommandTable, ASessionCommandTakesTheOptionsItsHelpLineShowsAndNoOther) {
 }
 
 TEST(CommandTable, TheHelpFitsEightyColumnsAndGivesEachOptionsHelpOnce) {
-  const std::vector<std::string> help = helpLines(table());
-  for (const std::string& line : help) EXPECT_LE(line.size(), 80u) << line;
+  // The help as one run of words, so that a text wrapped over two lines is found.
+  std::string words;
+  for (const std::string& line : helpLines(table())) {
+    EXPECT_LE(line.size(), 80u) << line;
+    words += " " + line.substr(line.find_first_not_of(' '));
+  }
   for (const OptionRow* row : table().options) {
     const std::string text = filledIn(row->help);
-    const auto mentions = std::count_if(help.begin(), help.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
-    EXPECT_EQ(mentions, 1) << row->name;
+    const std::size_t first = words.find(text);
+    EXPECT_NE(first, std::string::npos) << row->name;
+    EXPECT_EQ(words.find(text, first + 1), std::string::npos) << row->name;
   }
 }
 

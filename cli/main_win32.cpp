@@ -2,6 +2,7 @@
 // Everything else is the portable companion in this folder.
 #include <windows.h>
 
+#include <atomic>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,16 +12,27 @@
 #include "cli/framework/exit_status.h"
 #include "cli/framework/text_renderer.h"
 #include "cli/quorrel_cli.h"
+#include "cli/standard_input_win32.h"
 #include "device/library_driver_win32.h"
 #include "device/performance_clock_win32.h"
 
 namespace {
 
-// Set once the user asks the program to stop. A console control handler takes no argument, so
-// this event, and the thread whose reading of standard input a stop must cut short, are the
-// program's only globals.
+// Set once the program is to stop, and why: the user asked (Ctrl+C, the console closing), or
+// the program that drives a session is gone. A console control handler takes no argument, so
+// these are the program's only globals.
 HANDLE stopEvent = nullptr;
-HANDLE mainThread = nullptr;
+std::atomic<CommandHost::Stop> stopReason{CommandHost::Stop::NONE};
+
+void requestStop(CommandHost::Stop why) {
+  CommandHost::Stop none = CommandHost::Stop::NONE;
+  stopReason.compare_exchange_strong(none, why);
+  SetEvent(stopEvent);
+}
+
+void callerGone() {
+  requestStop(CommandHost::Stop::CALLER_GONE);
+}
 
 // Runs on a thread of its own. The command sees the event between driver calls, finishes the
 // call under way, leaves the device as it promises, closes it and ends the program; for Ctrl+C
@@ -28,9 +40,7 @@ HANDLE mainThread = nullptr;
 // Windows ends the process as soon as the handler returns, so it waits for the program to end
 // itself.
 BOOL WINAPI onConsoleControl(DWORD event) {
-  SetEvent(stopEvent);
-  // A session waiting for its next line reads nothing more.
-  if (mainThread) CancelSynchronousIo(mainThread);
+  requestStop(CommandHost::Stop::INTERRUPTED);
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   Sleep(INFINITE);
   return TRUE;
@@ -70,26 +80,8 @@ class ConsoleHost : public CliHost {
     if (!writeLine(STD_OUTPUT_HANDLE, line)) m_outputFailed = true;
   }
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
-  bool readLine(std::string& line) override {
-    std::size_t end = m_input.find('\n');
-    while (end == std::string::npos && !m_inputEnded && !stopRequested()) {
-      char chunk[4096];
-      DWORD read = 0;
-      // Whatever has come, not a whole buffer: a pipe's writer waits for the reply.
-      if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &read, nullptr) ||
-          read == 0) {
-        m_inputEnded = true;
-      }
-      m_input.append(chunk, read);
-      end = m_input.find('\n');
-    }
-    // The last line may lack its line ending.
-    if (stopRequested() || (end == std::string::npos && m_input.empty())) return false;
-    line = m_input.substr(0, end);
-    m_input.erase(0, end == std::string::npos ? end : end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  }
+  bool readLine(InputLine& line) override { return input().readLine(line); }
+  void stopAtEndOfInput() override { input().callAtEnd(&callerGone); }
   bool outputFailed() const override { return m_outputFailed; }
   Driver* loadDriver(LibraryNotice& notice) override {
     m_driver.emplace();
@@ -99,14 +91,19 @@ class ConsoleHost : public CliHost {
   // As the dialog's sorted list orders its entries.
   int compareText(const char* a, const char* b) const override { return lstrcmpiA(a, b); }
   Clock& clock() override { return m_clock; }
-  bool stopRequested() const override { return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0; }
+  Stop stopReason() const override { return ::stopReason.load(); }
 
  private:
   std::optional<LibraryDriver> m_driver;
   PerformanceClock m_clock{stopEvent};
+  // Made when a session first asks for it, and never destroyed (standard_input_win32.h).
+  StandardInput& input() {
+    if (!m_input) m_input = new StandardInput(stopEvent);
+    return *m_input;
+  }
+
   bool m_outputFailed = false;
-  std::string m_input;
-  bool m_inputEnded = false;
+  StandardInput* m_input = nullptr;
 };
 
 }  // namespace
@@ -116,8 +113,6 @@ int main(int argc, char** argv) {
   // or PATH.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
-                  FALSE, DUPLICATE_SAME_ACCESS);
   if (stopEvent) SetConsoleCtrlHandler(onConsoleControl, TRUE);
   ConsoleHost host;
   // Text is collected on the heap (the device list above all); running out of memory while

@@ -38,11 +38,13 @@ int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
   const Outcome outcome = parsed.command ? run(*parsed.command, host, renderer, ranOnTheDriver)
                                          : Outcome::failed(EXIT_USAGE, parsed.usageError);
   renderer.show(outcome);
-  if (ranOnTheDriver && host.stopRequested()) return EXIT_INTERRUPTED;
-  // A result the caller never got is no success.
+  if (ranOnTheDriver && host.stopReason() == CommandHost::Stop::INTERRUPTED) {
+    return EXIT_INTERRUPTED;
+  }
+  // A result the caller never got is no success, whatever it was.
   if (renderer.outputFailed()) {
     renderer.show(Outcome::failed(EXIT_DEVICE_FAILED, OUTPUT_FAILED));
-    return outcome.status == EXIT_DONE ? EXIT_DEVICE_FAILED : outcome.status;
+    return EXIT_DEVICE_FAILED;
   }
   return outcome.status;
 }

@@ -393,16 +393,17 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
 // --- what every command shares
 
 TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed) {
-  for (const Strings& words : {Strings{"read", "B"}, Strings{"list"}, Strings{"check", "B"}}) {
+  for (const Strings& words : {Strings{"read", "B"}, Strings{"list"}, Strings{"check", "B"},
+                               Strings{"wait", "B", "CBUS3=high", "--timeout", "20ms"}}) {
     SCOPED_TRACE(words[0]);
     driver = FakeDriver();
     driver.attach("B");
     host = RecordingHost(&driver, &clock);
     host.failOutput = true;
 
-    EXPECT_EQ(runQuorrelCli(words, host), EXIT_DEVICE_FAILED);
+    EXPECT_EQ(runQuorrelCli(words, host), EXIT_DEVICE_FAILED) << "whatever the command's own";
 
-    EXPECT_EQ(host.errors, Strings{"quorrel-cli: could not write to standard output"});
+    EXPECT_EQ(host.errors.back(), "quorrel-cli: could not write to standard output");
     EXPECT_EQ(callsStartingWith("open"), callsStartingWith("close"));
   }
 }

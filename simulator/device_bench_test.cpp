@@ -297,6 +297,8 @@ TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
   attach("device 6 \"C\" fail-set fail-get\n");
   EXPECT_NE(bench.setBitMode(pulled, 0x11, 0x20), DRIVER_OK);
   EXPECT_NE(bench.getBitMode(pulled, &state), DRIVER_OK);
+  EXPECT_EQ(bench.close(pulled), DRIVER_OK) << "a pulled device's handle is still let go of";
+  EXPECT_NE(bench.close(pulled), DRIVER_OK) << "and only once";
   // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle never given out
   auto* const unknown = reinterpret_cast<DeviceHandle>(0x1234);
   const DeviceHandle refused[] = {nullptr, closed, unknown};

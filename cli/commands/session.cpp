@@ -6,8 +6,11 @@
 #include "cli/commands/timed_writes.h"
 #include "cli/framework/command_line.h"
 #include "cli/framework/dispatcher.h"
+#include "quorrel_version.h"
 
 namespace {
+
+constexpr const char* REOPENED = "the device was reopened; its pins were set again as before";
 
 bool ignored(const std::string& line) {
   const std::size_t first = line.find_first_not_of(" \t");
@@ -19,46 +22,88 @@ class Session {
   explicit Session(CommandContext& context) : m_context(context) {}
 
   int run() {
-    const CommandHost& host = m_context.host;
+    CommandHost& host = m_context.host;
     Renderer& renderer = m_context.renderer;
+    if (m_context.command.exitOnEof) host.stopAtEndOfInput();
     renderer.ready(*m_context.device.chosen());
     int status = EXIT_DONE;
-    std::string line;
-    while (!host.stopRequested() && !renderer.outputFailed() && m_context.host.readLine(line)) {
-      if (ignored(line)) continue;
+    InputLine line;
+    while (!host.stopRequested() && !renderer.outputFailed() && host.readLine(line)) {
+      if (line.kind == InputLine::Kind::TEXT && ignored(line.text)) continue;
       bool ends = false;
       const Outcome reply = answer(line, ends);
-      // Stopped in the middle: the command's call has finished and the device is closed next.
+      // Stopped in the middle: the command's call has finished, and it gets no reply.
       if (host.stopRequested()) break;
       renderer.reply(reply);
       if (status == EXIT_DONE) status = reply.status;
       if (ends || (reply.status != EXIT_DONE && m_context.command.stopOnError)) break;
     }
+    release();
     return status;
   }
 
  private:
-  Outcome answer(const std::string& line, bool& ends) {
-    const ParsedCommandLine parsed = parseSessionLine(line, m_context.table);
+  Outcome answer(const InputLine& line, bool& ends) {
+    switch (line.kind) {
+      case InputLine::Kind::TOO_LONG:
+        return Outcome::failed(
+            EXIT_USAGE, "line too long (more than " + std::to_string(LONGEST_LINE) + " bytes)");
+      case InputLine::Kind::HAS_NUL:
+        return Outcome::failed(EXIT_USAGE, "the line holds a NUL byte");
+      case InputLine::Kind::TEXT:
+        break;
+    }
+    const ParsedCommandLine parsed = parseSessionLine(line.text, m_context.table);
     if (!parsed.command) return Outcome::failed(EXIT_USAGE, parsed.usageError);
     // A session's command names no device: it acts on the session's.
     CliCommand command = *parsed.command;
     command.device = m_context.command.device;
     ends = command.subcommand->inSession == Subcommand::InSession::ENDS_IT;
+    const bool needsTheDevice = command.action->use == DeviceUse::HELD_OPEN;
+    if (needsTheDevice && !m_context.device.open() && m_holding) {
+      Outcome reopened = reopenAsHeld();
+      if (reopened.status != EXIT_DONE) return reopened;
+    }
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
                                          m_context.renderer, m_context.table, &m_written});
-    // After a failed call the board may have been pulled out: the next command that needs it
-    // chooses and opens it again, and what was written is forgotten.
-    const bool failed = outcome.status != EXIT_DONE && outcome.status != EXIT_TIMED_OUT;
-    if (failed && command.action->use == DeviceUse::HELD_OPEN) {
-      m_context.device.forget();
-      m_written = PinSettings{};
+    if (outcome.status == EXIT_DONE && needsTheDevice && !command.writes.empty()) {
+      m_holding = true;
     }
+    // After a failed call the board may have been pulled out: the next command that needs it
+    // chooses and opens it again, and sets the pins again as they were last written.
+    const bool failed = outcome.status != EXIT_DONE && outcome.status != EXIT_TIMED_OUT &&
+                        outcome.status != EXIT_INTERRUPTED;
+    if (failed && needsTheDevice) m_context.device.forget();
     return outcome;
+  }
+
+  // Opens the device again and, before the command that needs it, writes what the pins held.
+  Outcome reopenAsHeld() {
+    HeldDevice& device = m_context.device;
+    Outcome prepared = device.prepare(m_context.command.device, DeviceUse::HELD_OPEN,
+                                      Action::Needs::SIX_OPERATIONS);
+    if (prepared.status != EXIT_DONE) return prepared;
+    if (!device.open()->write(m_written)) {
+      Outcome failure = device.failed();
+      device.forget();
+      return failure;
+    }
+    m_context.renderer.note(REOPENED);
+    return prepared;
+  }
+
+  // --release: whatever ended the session, every pin an input before the close, in one write;
+  // nothing when the device is not open (it failed, and may be gone).
+  void release() {
+    if (m_context.command.release && m_context.device.open()) {
+      m_context.device.open()->write(PinSettings{});
+    }
   }
 
   CommandContext& m_context;
   PinSettings m_written{};
+  // Whether a write has set the pins since the session began, so that a reopen has them to set.
+  bool m_holding = false;
 };
 
 }  // namespace
@@ -94,4 +139,16 @@ Outcome runSessionSleep(CommandContext& context) {
 
 Outcome runSessionQuit(CommandContext&) {
   return Outcome::done();
+}
+
+Outcome runSessionVersion(CommandContext&) {
+  return Outcome::done(VersionText{QUORREL_VERSION});
+}
+
+Outcome runSessionHelp(CommandContext& context) {
+  HelpText names;
+  for (const Subcommand& command : context.table.sessionCommands) {
+    names.lines.emplace_back(command.name);
+  }
+  return Outcome::done(names);
 }

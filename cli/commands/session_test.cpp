@@ -215,3 +215,117 @@ TEST(Session, EndsOnceAReplyCannotBeWrittenAndReadsNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// --release: whatever ends the session, one write making every pin an input, then the close;
+// none when the device failed and may be gone.
+TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
+  const struct {
+    const char* name;
+    Strings words;  // after "session B --release"
+    Strings input;
+    void (*during)(RecordingHost& host, FakeDriver& driver);  // set up before the run
+    Strings calls;                                            // after the listing and the open
+    int status;
+  } cases[] = {
+      {"quit",
+       {},
+       {"set CBUS0=low", "quit"},
+       nullptr,
+       {"set 0x10", "set 0x00", "close"},
+       EXIT_DONE},
+      {"the end of input",
+       {},
+       {"set CBUS0=low"},
+       nullptr,
+       {"set 0x10", "set 0x00", "close"},
+       EXIT_DONE},
+      {"--stop-on-error",
+       {"--stop-on-error"},
+       {"set CBUS0=low", "bogus", "read"},
+       nullptr,
+       {"set 0x10", "set 0x00", "close"},
+       EXIT_USAGE},
+      {"--exit-on-eof, the caller gone in the middle of a wait",
+       {"--exit-on-eof"},
+       {"set CBUS0=low", "wait CBUS2=high"},
+       [](RecordingHost& host, FakeDriver& driver) {
+         driver.setPinState(0x00);
+         driver.onEveryCall([&host](const std::string& call) {
+           if (call.rfind("get-bit-mode", 0) == 0) host.callerGone = true;
+         });
+       },
+       {"set 0x10", "get", "set 0x00", "close"},
+       EXIT_DONE},
+      {"Ctrl+C",
+       {},
+       {"set CBUS0=low", "set CBUS1=low"},
+       [](RecordingHost& host, FakeDriver& driver) {
+         driver.onEveryCall([&host](const std::string& call) {
+           if (call.rfind("set-bit-mode", 0) == 0) host.stopped = true;
+         });
+       },
+       {"set 0x10", "set 0x00", "close"},
+       EXIT_INTERRUPTED},
+      {"a reply that cannot be written",
+       {},
+       {"set CBUS0=low", "read"},
+       [](RecordingHost& host, FakeDriver&) { host.failOutput = true; },
+       {"set 0x00", "close"},
+       EXIT_DEVICE_FAILED},
+      {"not after a failed call: the device may be gone",
+       {},
+       {"set CBUS0=low", "read"},
+       [](RecordingHost&, FakeDriver& driver) { driver.failGet(); },
+       {"set 0x10", "get failed", "close"},
+       EXIT_DEVICE_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDriver driver;
+    FakeClock clock;
+    driver.attach({"B", "S1", 0x0213});
+    ShortCallLog calls(driver);
+    RecordingHost host(&calls, &clock);
+    host.input = c.input;
+    if (c.during) c.during(host, driver);
+    Strings words{"session", "B", "--release"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+
+    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+
+    const Strings& made = calls.calls();
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(Strings(made.begin() + 3, made.end()), c.calls);
+  }
+}
+
+TEST(Session, WithExitOnEofTheEndOfInputEndsACommandWithNoReply) {
+  for (const bool exitOnEof : {true, false}) {
+    SCOPED_TRACE(exitOnEof ? "--exit-on-eof" : "without it");
+    FakeDriver driver;
+    FakeClock clock;
+    driver.attach({"B", "S1", 0x0213});
+    driver.setPinState(0x00);
+    RecordingHost host(&driver, &clock);
+    host.input = {"set CBUS0=low", "wait CBUS2=high --timeout 1s", "read"};
+    // The caller's end of the pipes closes while the wait polls; the lines after it were sent.
+    int gets = 0;
+    driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind("get-bit-mode", 0) == 0 && ++gets == 3) {
+        host.callerGone = host.stopsAtEndOfInput;
+      }
+    });
+    Strings words{"session", "B"};
+    if (exitOnEof) words.emplace_back("--exit-on-eof");
+
+    EXPECT_EQ(runQuorrelCli(words, host), exitOnEof ? EXIT_DONE : EXIT_TIMED_OUT);
+
+    EXPECT_EQ(host.output.size(), exitOnEof ? 2u : 4u) << "the ready line and the replies";
+    EXPECT_EQ(host.input.size(), exitOnEof ? 1u : 0u) << "a line not begun is not run";
+    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+  }
+}
+
+}  // namespace

@@ -1,22 +1,34 @@
 // What a command of the console companion needs from the process it runs in: the clock that
 // timed writes and waits keep, the order the dialog's device list sorts its entries in, whether
-// the user has asked the program to stop (Ctrl+C, or the console closing), and, for a session,
-// standard input. The Windows entry point supplies the real ones; tests supply records.
+// the program is to stop (the user pressed Ctrl+C or closed the console, or the program driving a
+// session is gone), and, for a session, standard input. The Windows entry point supplies the real
+// ones; tests supply records.
 #pragma once
 
 #include <string>
 
+#include "cli/framework/input_lines.h"
 #include "device/clock.h"
 
 class CommandHost {
  public:
+  enum class Stop {
+    NONE,
+    INTERRUPTED,  // Ctrl+C, Ctrl+Break, or the console closing
+    CALLER_GONE,  // standard input ended, after stopAtEndOfInput()
+  };
+
   virtual ~CommandHost() = default;
-  // The next line of standard input, without its line ending (LF or CR LF); false at its end,
-  // when it cannot be read, or once a stop was asked for.
-  virtual bool readLine(std::string& line) = 0;
+  // The next line of standard input (input_lines.h); false at its end, when it cannot be read,
+  // or once a stop was asked for.
+  virtual bool readLine(InputLine& line) = 0;
+  // From now on the end of standard input asks the program to stop, even in the middle of a
+  // command: for a session driven by a program, whose end closes its pipes.
+  virtual void stopAtEndOfInput() = 0;
   // Negative, zero or positive, as the device list compares two descriptions.
   virtual int compareText(const char* a, const char* b) const = 0;
   virtual Clock& clock() = 0;
-  // Once true, stays true; the clock's waits end early from then on.
-  virtual bool stopRequested() const = 0;
+  // Once set, stays set; the clock's waits end early from then on.
+  virtual Stop stopReason() const = 0;
+  bool stopRequested() const { return stopReason() != Stop::NONE; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "device/duration.h"
 
@@ -260,18 +261,34 @@ std::string notADuration(const std::string& word) {
   return quoted(word) + " is not a DURATION; write " + durationRule();
 }
 
+std::string echoable(const std::string& word) {
+  std::string shown;
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    char piece[8] = {c, '\0'};
+    if (byte < 0x20 || byte >= 0x7F) {
+      static_cast<void>(std::snprintf(piece, sizeof piece, "\\x%02X", static_cast<unsigned>(byte)));
+    }
+    if (shown.size() + std::char_traits<char>::length(piece) > LONGEST_ECHO) return shown + "...";
+    shown += piece;
+  }
+  return shown;
+}
+
 ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& table) {
+  // Every word a session takes is printable ASCII and short, so a word made echoable is refused
+  // just as it would have been, and its reason can be read as text.
   Words words;
   std::string word;
   for (char c : line) {
     if (c == ' ' || c == '\t' || c == '\r') {
-      if (!word.empty()) words.push_back(std::move(word));
+      if (!word.empty()) words.push_back(echoable(word));
       word.clear();
     } else {
       word += c;
     }
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  if (!word.empty()) words.push_back(echoable(word));
   if (words.empty()) return usageError("no command given");
   const Subcommand* command = findRow(table.sessionCommands, lowerCase(words[0]));
   if (!command) return usageError("unknown command " + quoted(words[0]));

@@ -19,9 +19,16 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
                                    const CommandTable& table);
 
-// One line a session reads, split at spaces, tabs and carriage returns (a CR LF line ending): a
-// command of the session's table and its words. The caller skips lines that are blank or comments.
+// One line a session reads, split at spaces, tabs and carriage returns: a command of the
+// session's table and its words, each made echoable first. The caller skips lines that are blank
+// or comments.
 ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& table);
+
+// How long an echoed word may be, escapes counted.
+constexpr std::size_t LONGEST_ECHO = 64;
+// A word of the caller's as a reply may echo it: printable ASCII, every other byte as \xNN, and
+// cut after LONGEST_ECHO characters with "..." after it.
+std::string echoable(const std::string& word);
 
 // A word as a reason quotes it: 'word'.
 std::string quoted(const std::string& word);

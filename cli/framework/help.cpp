@@ -32,11 +32,12 @@ std::size_t breakAt(const std::string& line) {
 // between bracketed groups.
 void addWrapped(std::vector<std::string>& lines, std::string line,
                 std::size_t continuation = CONTINUATION_INDENT) {
+  const std::string indent(line.find_first_not_of(' ') + continuation, ' ');
   while (line.size() > COLUMNS) {
     const std::size_t space = breakAt(line);
     if (space == std::string::npos) break;
     lines.push_back(line.substr(0, space));
-    line = std::string(line.find_first_not_of(' ') + continuation, ' ') + line.substr(space + 1);
+    line = indent + line.substr(space + 1);
   }
   lines.push_back(line);
 }
@@ -89,7 +90,8 @@ void addOptions(std::vector<std::string>& lines, const CommandTable& table) {
     std::string line = "  " + optionWords(*row);
     line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
     if (row->shown == Shown::IN_USAGE) line += takers(*row, table) + ": ";
-    addWrapped(lines, line + filledIn(row->help));
+    // What goes on below a help too long for its line stands in the help's column.
+    addWrapped(lines, line + filledIn(row->help), OPTION_COLUMN - 2);
   }
 }
 

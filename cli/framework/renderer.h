@@ -3,6 +3,8 @@
 // can write the same values in another form.
 #pragma once
 
+#include <string>
+
 #include "cli/framework/outcome.h"
 #include "device/device_choice.h"
 
@@ -14,6 +16,8 @@ class Renderer {
   virtual void ready(const ListedDevice& device) = 0;
   // One line on standard output, whatever the outcome.
   virtual void reply(const Outcome& outcome) = 0;
+  // What a user should know that is no result and no failure, on standard error.
+  virtual void note(const std::string& line) = 0;
   // Whether a line could not be written whole.
   virtual bool outputFailed() const = 0;
 };

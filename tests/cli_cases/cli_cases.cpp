@@ -85,7 +85,7 @@ std::string helpText() {
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
-  quorrel-cli session DEVICE [--stop-on-error]
+  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof] [--release]
       hold the device open and take one command a line on standard input, each
       answered by one line (ok, error: or timeout:); the commands are
         set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
@@ -98,6 +98,10 @@ std::string helpText() {
             ok once that long has passed
         quit
             ok, close the device and end
+        version
+            ok and quorrel-cli's version
+        help
+            ok and the session's commands
   quorrel-cli SUBCOMMAND --help
       print this help instead of running SUBCOMMAND
   quorrel-cli --help (also -h, /?, help)
@@ -111,6 +115,11 @@ options:
   --timeout DURATION   wait: give up after this long, with status 4
   --every DURATION     wait: read this often (10ms when not given)
   --stop-on-error      session: end at the first reply that is not ok
+  --exit-on-eof        session: end as soon as standard input ends, even in the
+                       middle of a command; use it when a program drives the
+                       session
+  --release            session: make every pin an input before the session
+                       closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM
 DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
 DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
@@ -317,24 +326,41 @@ std::vector<CliCase> sharedCliCases() {
        "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins.\n"
        "error: no attached FT232R or FT245R device has the serial number \"S1\"\nok\n"
        "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low\n",
-       "",
+       "quorrel-cli: the device was reopened; its pins were set again as before\n",
        1,
        concat({listed(),
                {"open serial S1", "set 0x80", "get failed", "close", "build-list"},
                listed(),
-               {"open serial S1", "get", "close"}}),
+               {"open serial S1", "set 0x80", "get", "close"}}),
        {"set CBUS3=low", "sleep 600ms", "read", "read", "sleep 1000ms", "read"}},
-      {"session: after a failed call the pins written before are forgotten",
+      {"session: after a failed call the pins are set again as they were, then the command",
        {"device 6 \"B\" fail-get"},
        {"session", "B"},
        "ready\t-\t0x0000\tfree\tB\nok\nerror: Failed to read data from CBUS pins.\nok\n",
-       "",
+       "quorrel-cli: the device was reopened; its pins were set again as before\n",
        1,
        concat({listed(),
                {"open B", "set 0x10", "get failed", "close"},
                listed(),
-               {"open B", "set 0x20", "close"}}),
+               {"open B", "set 0x10", "set 0x30", "close"}}),
        {"set CBUS0=low", "read", "set CBUS1=low"}},
+      {"session: a steps file's encodings, line endings and odd bytes",
+       {"device 6 \"B\" serial=S1 inputs=0x5"},
+       {"session", "B"},
+       "ready\tS1\t0x0000\tfree\tB\nok\nok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n"
+       "error: the line holds a NUL byte\nerror: line too long (more than 4096 bytes)\n"
+       "error: 'CBUS0=hi\\x01gh': the state must be high, low or in\n"
+       "error: unknown command 's\\xE9t'\n"
+       "error: unknown command '" +
+           std::string(64, 'x') +
+           "...'\n"
+           "ok quorrel-cli 1.0\nok set read wait sleep quit version help\n",
+       "",
+       2,
+       concat({listed(), {"open B", "set 0x10", "get", "close"}}),
+       {"\xEF\xBB\xBFset CBUS0=low", "read\r", "", std::string("set\0CBUS0=low", 13),
+        std::string(5000, 'y'), "set CBUS0=hi\x01gh", "s\xE9t CBUS0=low", std::string(200, 'x'),
+        "version", "help"}},
       {"session: a board that cannot be opened",
        {"device 6 \"B\" serial=B1 in-use fail-open"},
        {"session", "--serial", "B1", "--stop-on-error"},

@@ -184,6 +184,16 @@ class SessionThroughPipes {
     CloseHandle(m_toChild);
     m_toChild = nullptr;
   }
+  // As a test framework that dies: its ends of both pipes close.
+  void closeBoth() {
+    closeInput();
+    CloseHandle(m_fromChild);
+    m_fromChild = nullptr;
+  }
+  // Whether the program ended within `ms` milliseconds.
+  bool endsWithin(DWORD ms) const {
+    return WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0;
+  }
   DWORD exitStatus() const {
     DWORD status = 99;
     if (WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0) {
@@ -461,7 +471,9 @@ TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled)
 }
 
 TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
-  // The user guide's reset-steps.txt, as typed there.
+  // The user guide's reset-steps.txt and the session line of its reset.cmd, as typed there: when
+  // READY comes, every step runs; when it does not, the session stops at the timeout and
+  // --release still lets BOOT go.
   const Strings steps{
       "# hold BOOT (CBUS1) low and pulse RESET (CBUS0) low for 100 ms",
       "set CBUS1=low CBUS0=low 100ms CBUS0=high",
@@ -470,25 +482,45 @@ TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
       "# release BOOT and RESET",
       "set CBUS1=in CBUS0=in",
   };
-  const Outcome outcome =
-      run({"device 6 \"Rig\" serial=A10K1234 location=0x0213 inputs=0x0 inputs-after=150ms:0x4"},
-          {"session", "--serial", "A10K1234", "--stop-on-error"},
-          ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
-  EXPECT_EQ(outcome.status, 0u) << outcome.errors;
-  EXPECT_EQ(outcome.output,
-            "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\n"
-            "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\nok\r\n");
-  EXPECT_EQ(outcome.errors, "");
-  Strings calls;
-  for (const std::string& line : outcome.calls) {
-    if (!startsWith(line, "get-bit-mode")) calls.push_back(inShort(line));
+  const struct {
+    const char* name;
+    const char* rig;
+    DWORD status;
+    const char* lastReplies;
+    Strings writes;
+  } cases[] = {
+      {"READY comes",
+       "inputs=0x0 inputs-after=150ms:0x4",
+       0,
+       "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\nok\r\n",
+       {"set 0x30", "set 0x31", "set 0x00", "set 0x00"}},
+      {"READY never comes",
+       "inputs=0x0",
+       4,
+       "timeout: timed out after 5s waiting for CBUS2=high; last read CBUS0=high CBUS1=low "
+       "CBUS2=low CBUS3=low\r\n",
+       {"set 0x30", "set 0x31", "set 0x00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome =
+        run({"device 6 \"Rig\" serial=A10K1234 location=0x0213 " + std::string(c.rig)},
+            {"session", "--serial", "A10K1234", "--stop-on-error", "--release"},
+            ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    EXPECT_EQ(outcome.output,
+              "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\n" + std::string(c.lastReplies));
+    EXPECT_EQ(outcome.errors, "");
+    Strings calls;
+    for (const std::string& line : outcome.calls) {
+      if (!startsWith(line, "get-bit-mode")) calls.push_back(inShort(line));
+    }
+    EXPECT_EQ(calls, concat({listed(), {"open serial A10K1234"}, c.writes, {"close"}}))
+        << "one open for the whole session, and every pin an input before its close";
+    const std::vector<long long> writes = startTimes(outcome.calls, "set-bit-mode");
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_GE(writes[1] - writes[0], 100000) << "the RESET pulse was shorter than asked";
   }
-  EXPECT_EQ(calls, concat({listed(),
-                           {"open serial A10K1234", "set 0x30", "set 0x31", "set 0x00", "close"}}))
-      << "one open for the whole session";
-  const std::vector<long long> writes = startTimes(outcome.calls, "set-bit-mode");
-  ASSERT_EQ(writes.size(), 3u);
-  EXPECT_GE(writes[1] - writes[0], 100000) << "the RESET pulse was shorter than asked";
 }
 
 TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
@@ -534,12 +566,14 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
       {"read", "error: Failed to read data from CBUS pins."},
       {"read", "error: no attached FT232R or FT245R device has the serial number \"S1\""},
       {"sleep 1000ms", "ok"},
-      {"read", "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low"},
+      // Standard error shares the pipe here: the note comes first, then the reply.
+      {"read", "quorrel-cli: the device was reopened; its pins were set again as before"},
   };
   for (const auto& exchange : exchanges) {
     session.send(exchange.line);
     EXPECT_EQ(session.reply(), exchange.reply) << exchange.line;
   }
+  EXPECT_EQ(session.reply(), "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low") << "CBUS3 held low";
   session.closeInput();
   EXPECT_EQ(session.exitStatus(), 1u);
   const Strings calls = callsInShort();
@@ -548,6 +582,76 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 2)
       << "the pulled board's handle is closed too";
   EXPECT_EQ(calls.back(), "close");
+}
+
+// A program that drives a session and dies closes both its pipes; with --exit-on-eof the session
+// sees the end of its input in the middle of a command and ends, closing the device; the
+// generous bound only tells "ended" from "still running an hour later".
+TEST_F(QuorrelCliRun, ASessionWithExitOnEofEndsWithItsCallerEvenInTheMiddleOfACommand) {
+  const struct {
+    const char* name;
+    const char* command;  // under way when the caller dies
+    Strings words;
+    Strings lastCalls;
+  } cases[] = {
+      {"a wait with no timeout",
+       "wait CBUS2=high",
+       {"session", "B", "--exit-on-eof"},
+       {"get", "close"}},
+      {"an hour's sleep, with --release",
+       "sleep 3600s",
+       {"session", "B", "--exit-on-eof", "--release"},
+       {"set 0x10", "set 0x00", "close"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeScenario({"device 6 \"B\" inputs=0x0"});
+    SessionThroughPipes session(c.words);
+    ASSERT_TRUE(session.started());
+    EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+    session.send("set CBUS0=low");
+    EXPECT_EQ(session.reply(), "ok");
+    session.send(c.command);
+    Sleep(300);
+    session.closeBoth();
+    EXPECT_TRUE(session.endsWithin(5000)) << "still running after its caller died";
+    EXPECT_EQ(session.exitStatus(), 0u) << "the status of the replies so far";
+    const Strings calls = callsInShort();
+    ASSERT_GE(calls.size(), c.lastCalls.size());
+    EXPECT_EQ(Strings(calls.end() - static_cast<std::ptrdiff_t>(c.lastCalls.size()), calls.end()),
+              c.lastCalls);
+  }
+}
+
+TEST_F(QuorrelCliRun, WithoutExitOnEofTheEndOfInputLetsTheCommandUnderWayFinish) {
+  writeScenario({"device 6 \"B\" inputs=0x0"});
+  SessionThroughPipes session({"session", "B"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+  session.send("sleep 500ms");
+  session.closeInput();
+  EXPECT_EQ(session.reply(), "ok") << "the sleep and its reply finished";
+  EXPECT_EQ(session.exitStatus(), 0u);
+  EXPECT_EQ(callsInShort().back(), "close");
+}
+
+TEST_F(QuorrelCliRun, ASessionReadsAStepsFileThatPowerShellWroteInUtf16) {
+  const std::u16string steps = u"# PowerShell 5's > writes this\r\nset CBUS1=low\r\nread\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : steps) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  const std::string file = stepsFile({});
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+  }
+  const Outcome outcome = run({"device 6 \"B\" inputs=0x5"}, {"session", "B"},
+                              ownFolder() + "\\app\\quorrel-cli.exe", "", file);
+  EXPECT_EQ(outcome.output,
+            "ready\t-\t0x0000\tfree\tB\r\nok\r\nok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n");
+  EXPECT_EQ(outcome.status, 0u) << outcome.errors;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The console and the library as a test sees them: the lines written, whether the driver was
-// asked for, a standard output that can be made to fail, and a stop that can be asked for after
-// a given number of driver calls (as Ctrl+C would come in the middle of a command).
+// asked for, a standard output that can be made to fail, standard input's lines (read as the
+// program reads them, through InputLines), and a stop that can be asked for in the middle of a
+// command: `stopped` as Ctrl+C, `callerGone` as the end of input after stopAtEndOfInput().
 #pragma once
 
 #include <cctype>
@@ -22,13 +23,19 @@ class RecordingHost : public CliHost {
   void err(const std::string& line) override { errors.push_back(line); }
   // Each line read is noted in `output` too, as "< line", so that a test sees what a reply
   // came before.
-  bool readLine(std::string& line) override {
-    if (stopped || input.empty()) return false;
-    line = input.front();
+  bool readLine(InputLine& line) override {
+    if (stopRequested()) return false;
+    if (input.empty()) {
+      if (stopsAtEndOfInput) callerGone = true;
+      return false;
+    }
+    const std::string raw = input.front() + "\n";
     input.erase(input.begin());
-    if (echoInput) output.push_back("< " + line);
-    return true;
+    if (echoInput) output.push_back("< " + raw.substr(0, raw.size() - 1));
+    m_lines.add(raw.data(), raw.size());
+    return m_lines.next(line);
   }
+  void stopAtEndOfInput() override { stopsAtEndOfInput = true; }
   bool outputFailed() const override { return m_outputFailed; }
   Driver* loadDriver(LibraryNotice& notice) override {
     ++loads;
@@ -44,7 +51,9 @@ class RecordingHost : public CliHost {
     }
   }
   Clock& clock() override { return *m_clock; }
-  bool stopRequested() const override { return stopped; }
+  Stop stopReason() const override {
+    return stopped ? Stop::INTERRUPTED : callerGone ? Stop::CALLER_GONE : Stop::NONE;
+  }
 
   std::vector<std::string> input, output, errors;
   bool echoInput = false;
@@ -52,9 +61,19 @@ class RecordingHost : public CliHost {
   LibraryFault libraryFault = LibraryFault::MISSING;
   bool failOutput = false;
   bool stopped = false;
+  bool callerGone = false;
+  bool stopsAtEndOfInput = false;
 
  private:
+  // Latin-1 stands in for the ANSI code page.
+  static std::string latin1(const std::u16string& text) {
+    std::string bytes;
+    for (char16_t unit : text) bytes += unit < 0x100 ? static_cast<char>(unit) : '?';
+    return bytes;
+  }
+
   Driver* m_driver;
   Clock* m_clock;
+  InputLines m_lines{&latin1};
   bool m_outputFailed = false;
 };

@@ -1,0 +1,95 @@
+#include "cli/framework/input_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = InputLine::Kind;
+
+// Stands in for the ANSI code page: Latin-1, '?' for what it lacks.
+std::string latin1(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) bytes += unit < 0x100 ? static_cast<char>(unit) : '?';
+  return bytes;
+}
+
+// Each line as the session sees it: its text, or what is wrong with it.
+std::vector<std::string> linesOf(InputLines& input) {
+  std::vector<std::string> lines;
+  InputLine line;
+  while (input.next(line)) {
+    lines.push_back(line.kind == Kind::TEXT       ? line.text
+                    : line.kind == Kind::TOO_LONG ? "(too long)"
+                                                  : "(NUL)");
+  }
+  return lines;
+}
+
+std::string utf16(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(InputLines, CutsLinesWhateverTheirEncodingEndingOrLength) {
+  const std::string longLine(5000, 'x');
+  const std::string longest(LONGEST_LINE, 'y');
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"LF and CR LF", "read\nset CBUS0=low\r\n", {"read", "set CBUS0=low"}},
+      {"CR CR LF is a line ending too", "read\r\r\n\r\r\nquit\n", {"read", "", "quit"}},
+      {"the last line may lack its ending", "read\nquit", {"read", "quit"}},
+      {"a UTF-8 mark is skipped", "\xEF\xBB\xBFset CBUS0=low\n", {"set CBUS0=low"}},
+      {"a UTF-8 mark alone", "\xEF\xBB\xBF", {}},
+      {"bytes like the mark's later are text", "read\n\xEF\xBB\xBF\n", {"read", "\xEF\xBB\xBF"}},
+      {"a lone 0xFF is text", "\xFF\n", {"\xFF"}},
+      {"UTF-16 with its mark, converted",
+       utf16(u"set CBUS0=low\r\nCaf\u00E9 \u20AC\r\n"),
+       {"set CBUS0=low", "Caf\xE9 ?"}},
+      {"a NUL makes the line unusable, not the next",
+       std::string("se\0t\nread\n", 10),
+       {"(NUL)", "read"}},
+      {"a line too long, and the one after it", longLine + "\nread\n", {"(too long)", "read"}},
+      {"the longest line, with CR LF", longest + "\r\n", {longest}},
+      {"one more than the longest", longest + "z\n", {"(too long)"}},
+      {"too long at the end of input", longLine, {"(too long)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t chunk : {c.input.size() + 1, std::size_t{1}, std::size_t{3}}) {
+      SCOPED_TRACE("in chunks of " + std::to_string(chunk));
+      InputLines input(latin1);
+      for (std::size_t at = 0; at < c.input.size(); at += chunk) {
+        input.add(c.input.data() + at, std::min(chunk, c.input.size() - at));
+      }
+      input.end();
+      EXPECT_EQ(linesOf(input), c.lines);
+      EXPECT_TRUE(input.finished());
+    }
+  }
+}
+
+TEST(InputLines, HoldsNoMoreThanOneLongestLineWhileALineWithoutAnEndArrives) {
+  InputLines input(latin1);
+  const std::string megabyte(1 << 20, 'x');
+  for (int i = 0; i < 32; ++i) {
+    input.add(megabyte.data(), megabyte.size());
+    EXPECT_LE(input.held(), LONGEST_LINE + 2);
+  }
+  InputLine line;
+  EXPECT_FALSE(input.next(line)) << "no line until its end comes";
+  input.add("\nread\n", 6);
+  EXPECT_EQ(linesOf(input), (std::vector<std::string>{"(too long)", "read"}));
+  EXPECT_FALSE(input.finished());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "cli/standard_input_win32.h"
+
+#include <string>
+
+namespace {
+
+// How far the reading runs ahead of the session; a caller that writes more waits, as a pipe's
+// writer does, so memory for input stays well under a megabyte.
+constexpr std::size_t MOST_HELD = 64 * 1024;
+
+// A line read as UTF-16, in the ANSI code page the driver's text is in; a character the code page
+// lacks becomes its default character.
+std::string inAnsi(const std::u16string& text) {
+  if (text.empty()) return "";
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int units = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return "";
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, units, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+class Locked {
+ public:
+  explicit Locked(CRITICAL_SECTION& lock) : m_lock(lock) { EnterCriticalSection(&m_lock); }
+  ~Locked() { LeaveCriticalSection(&m_lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  CRITICAL_SECTION& m_lock;
+};
+
+}  // namespace
+
+StandardInput::StandardInput(HANDLE stop)
+    : m_stop(stop),
+      m_more(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_room(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_lines(&inAnsi) {
+  InitializeCriticalSection(&m_lock);
+}
+
+DWORD WINAPI StandardInput::readAhead(void* self) {
+  static_cast<StandardInput*>(self)->readAll();
+  return 0;
+}
+
+void StandardInput::readAll() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  for (;;) {
+    for (;;) {
+      {
+        const Locked locked(m_lock);
+        if (m_lines.held() < MOST_HELD) break;
+      }
+      WaitForSingleObject(m_room, INFINITE);
+    }
+    char chunk[4096];
+    DWORD read = 0;
+    // Whatever has come, not a whole buffer: a pipe's writer waits for the reply.
+    const bool more = ReadFile(input, chunk, sizeof chunk, &read, nullptr) && read > 0;
+    void (*callerGone)() = nullptr;
+    {
+      const Locked locked(m_lock);
+      if (more) {
+        m_lines.add(chunk, read);
+      } else {
+        m_lines.end();
+        m_ended = true;
+        callerGone = m_callerGone;
+      }
+    }
+    SetEvent(m_more);
+    if (!more) {
+      if (callerGone) callerGone();
+      return;
+    }
+  }
+}
+
+bool StandardInput::readLine(InputLine& line) {
+  if (!m_thread && m_more && m_room) {
+    m_thread = CreateThread(nullptr, 0, &StandardInput::readAhead, this, 0, nullptr);
+  }
+  if (!m_thread) return false;
+  for (;;) {
+    bool got = false;
+    bool finished = false;
+    {
+      const Locked locked(m_lock);
+      got = m_lines.next(line);
+      finished = m_lines.finished();
+    }
+    if (got) {
+      SetEvent(m_room);
+      return true;
+    }
+    if (finished || WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) return false;
+    HANDLE events[] = {m_more, m_stop};
+    WaitForMultipleObjects(2, events, FALSE, INFINITE);
+  }
+}
+
+void StandardInput::callAtEnd(void (*callerGone)()) {
+  bool ended = false;
+  {
+    const Locked locked(m_lock);
+    m_callerGone = callerGone;
+    ended = m_ended;
+  }
+  if (ended) callerGone();
+}

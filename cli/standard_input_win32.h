@@ -1,0 +1,38 @@
+// quorrel-cli's standard input on Windows, for a session: read ahead on a thread of its own into
+// InputLines, at most MOST_HELD bytes ahead of the session, so that the end of input is seen while
+// a command runs (a program that drives a session and dies closes its pipes; only the end of its
+// input is seen everywhere). The thread starts at the first line asked for; a one-shot command
+// never reads standard input. Lines are handed over under a lock. It lives as long as the
+// process: its thread may be blocked in a read until the process ends, so it is never destroyed.
+#pragma once
+
+#include <windows.h>
+
+#include "cli/framework/input_lines.h"
+
+class StandardInput {
+ public:
+  // `stop` is the event a stop sets: a wait for the next line ends when it is set.
+  explicit StandardInput(HANDLE stop);
+  ~StandardInput() = delete;
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  // The next line; false at the end of input or once `stop` is set.
+  bool readLine(InputLine& line);
+  // From now on the end of input calls `callerGone` (at once, if it has ended already).
+  void callAtEnd(void (*callerGone)());
+
+ private:
+  static DWORD WINAPI readAhead(void* self);
+  void readAll();
+
+  HANDLE m_stop;
+  HANDLE m_more = nullptr;  // a line or the end has come
+  HANDLE m_room = nullptr;  // the session took a line
+  HANDLE m_thread = nullptr;
+  CRITICAL_SECTION m_lock{};
+  InputLines m_lines;
+  bool m_ended = false;
+  void (*m_callerGone)() = nullptr;
+};
