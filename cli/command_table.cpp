@@ -76,6 +76,11 @@ std::string setRelease(ParseState& state, const std::string&) {
   return "";
 }
 
+std::string setJson(ParseState& state, const std::string&) {
+  state.command.json = true;
+  return "";
+}
+
 std::string setHelp(ParseState& state, const std::string&) {
   state.help = true;
   return "";
@@ -145,6 +150,12 @@ constexpr OptionRow RELEASE{"--release",
                             TakenBy::ITS_SUBCOMMANDS,
                             Shown::IN_USAGE,
                             &setRelease};
+constexpr OptionRow JSON{"--json",
+                         nullptr,
+                         "write the result, or the error, as one line of JSON",
+                         TakenBy::ITS_SUBCOMMANDS,
+                         Shown::IN_USAGE,
+                         &setJson};
 constexpr OptionRow DRIVE_PINS{
     "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
@@ -157,7 +168,7 @@ constexpr OptionRow HELP{"--help",
 
 constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL,     &LOCATION,      &LONG_LIST,   &TIMEOUT,
                                             &EVERY,      &STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE,
-                                            &DRIVE_PINS, &HELP};
+                                            &DRIVE_PINS, &JSON,          &HELP};
 
 // --- the subcommands and a session's commands
 
@@ -215,7 +226,7 @@ const Subcommand SUBCOMMANDS[] = {
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
      "serial number, location, and whether another program has it open",
      &LIST_DEVICES,
-     {&LONG_LIST}},
+     {&LONG_LIST, &JSON}},
     {"set",
      Takes::DEVICE | Takes::TIMED_WRITES,
      InSession::NOTHING,
@@ -223,14 +234,14 @@ const Subcommand SUBCOMMANDS[] = {
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
      &SET_PINS,
-     {}},
+     {&JSON}},
     {"read",
      Takes::DEVICE,
      InSession::NOTHING,
      "DEVICE",
      "print the levels of the four pins",
      &READ_PINS,
-     {}},
+     {&JSON}},
     {"wait",
      Takes::DEVICE | Takes::LEVELS,
      InSession::NOTHING,
@@ -238,7 +249,7 @@ const Subcommand SUBCOMMANDS[] = {
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
      &WAIT_FOR_PINS,
-     {&TIMEOUT, &EVERY}},
+     {&TIMEOUT, &EVERY, &JSON}},
     {"check",
      Takes::DEVICE,
      InSession::NOTHING,
@@ -247,7 +258,7 @@ const Subcommand SUBCOMMANDS[] = {
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
      &CHECK_THE_EEPROM,
-     {&DRIVE_PINS}},
+     {&DRIVE_PINS, &JSON}},
     {"session",
      Takes::DEVICE,
      InSession::READS_COMMANDS,
@@ -255,15 +266,15 @@ const Subcommand SUBCOMMANDS[] = {
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION,
-     {&STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE}},
+     {&STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE, &JSON}},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {
-    {"--help", CliCommand::Kind::HELP, "print this help"},
-    {"-h", CliCommand::Kind::HELP, nullptr},
-    {"/?", CliCommand::Kind::HELP, nullptr},
-    {"help", CliCommand::Kind::HELP, nullptr},
-    {"--version", CliCommand::Kind::VERSION, "print the version"},
+    {"--help", CliCommand::Kind::HELP, "print this help", nullptr},
+    {"-h", CliCommand::Kind::HELP, nullptr, nullptr},
+    {"/?", CliCommand::Kind::HELP, nullptr, nullptr},
+    {"help", CliCommand::Kind::HELP, nullptr, nullptr},
+    {"--version", CliCommand::Kind::VERSION, "print the version", &JSON},
 };
 
 const CommandTable TABLE{

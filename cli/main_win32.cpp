@@ -13,6 +13,7 @@
 #include "cli/framework/text_renderer.h"
 #include "cli/quorrel_cli.h"
 #include "cli/standard_input_win32.h"
+#include "cli/text_win32.h"
 #include "device/library_driver_win32.h"
 #include "device/performance_clock_win32.h"
 
@@ -83,6 +84,9 @@ class ConsoleHost : public CliHost {
   bool readLine(InputLine& line) override { return input().readLine(line); }
   void stopAtEndOfInput() override { input().callAtEnd(&callerGone); }
   bool outputFailed() const override { return m_outputFailed; }
+  std::string inUtf8(const std::string& text) const override {
+    return utf8FromCodePage(text, CP_ACP);
+  }
   Driver* loadDriver(LibraryNotice& notice) override {
     m_driver.emplace();
     notice = m_driver->notice();

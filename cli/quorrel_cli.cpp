@@ -1,9 +1,13 @@
 #include "cli/quorrel_cli.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "cli/command_table.h"
 #include "cli/framework/command_line.h"
 #include "cli/framework/dispatcher.h"
 #include "cli/framework/help.h"
+#include "cli/framework/json_renderer.h"
 #include "cli/framework/text_renderer.h"
 #include "quorrel_version.h"
 
@@ -29,11 +33,24 @@ Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& 
   return dispatch(command, {*driver, host, device, renderer, commandTable()});
 }
 
+// --json as the command asks, or for a command line that cannot be read, when one of its words is
+// --json.
+bool inJson(const ParsedCommandLine& parsed, const std::vector<std::string>& words) {
+  if (parsed.command) return parsed.command->json;
+  return std::any_of(words.begin(), words.end(), [](const std::string& word) {
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "--json";
+  });
+}
+
 }  // namespace
 
 int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
-  TextRenderer renderer(host);
   const ParsedCommandLine parsed = parseCommandLine(words, commandTable());
+  TextRenderer text(host);
+  JsonRenderer json(host);
+  Renderer& renderer = inJson(parsed, words) ? static_cast<Renderer&>(json) : text;
   bool ranOnTheDriver = false;
   const Outcome outcome = parsed.command ? run(*parsed.command, host, renderer, ranOnTheDriver)
                                          : Outcome::failed(EXIT_USAGE, parsed.usageError);

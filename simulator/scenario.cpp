@@ -131,8 +131,13 @@ bool parseDevice(std::istringstream& line, SimulatedDevice& device) {
   device.typeCode = static_cast<std::uint32_t>(type);
   line >> std::ws;
   if (line.get() != '"') return false;
-  // Without its closing quote getline runs to the end of the line.
-  if (!std::getline(line, device.description, '"') || line.eof()) return false;
+  // Up to the closing quote; \" and \\ stand for a quote and a backslash.
+  device.description.clear();
+  for (int c = line.get(); c != '"'; c = line.get()) {
+    if (c == std::char_traits<char>::eof()) return false;
+    if (c == '\\' && (line.peek() == '"' || line.peek() == '\\')) c = line.get();
+    device.description += static_cast<char>(c);
+  }
   while (line >> word) {
     if (!parseOption(word, device)) return false;
   }

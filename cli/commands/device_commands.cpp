@@ -19,7 +19,7 @@ Outcome runSet(CommandContext& context) {
   if (!makeTimedWrites(*context.device.open(), context.command.writes, context.host)) {
     return context.device.failed();
   }
-  return Outcome::done();
+  return Outcome::done(PinsSet{});
 }
 
 Outcome runRead(CommandContext& context) {

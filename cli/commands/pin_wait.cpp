@@ -39,11 +39,12 @@ Outcome runWait(CommandContext& context) {
   std::int64_t readAt = first;
   for (;;) {
     const std::string unmet = unmetPins(command.condition, levels);
-    if (unmet.empty()) return Outcome::done(levels);
+    if (unmet.empty()) return Outcome::done(WaitResult{true, levels});
     if (timed && readAt >= deadline) {
       return Outcome::failed(
           EXIT_TIMED_OUT,
-          "timed out after " + durationText(*command.timeoutMs) + " waiting for " + unmet, levels);
+          "timed out after " + durationText(*command.timeoutMs) + " waiting for " + unmet,
+          WaitResult{false, levels});
     }
     // Reads keep to their times even when one is late; the last one is made at the limit. A
     // poll needs no precision: it sleeps on the timer.

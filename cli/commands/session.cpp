@@ -128,7 +128,7 @@ Outcome runSessionSet(CommandContext& context) {
     return context.device.failed();
   }
   *context.written = merged;
-  return Outcome::done();
+  return Outcome::done(PinsSet{});
 }
 
 Outcome runSessionSleep(CommandContext& context) {
@@ -146,9 +146,9 @@ Outcome runSessionVersion(CommandContext&) {
 }
 
 Outcome runSessionHelp(CommandContext& context) {
-  HelpText names;
+  CommandNames commands;
   for (const Subcommand& command : context.table.sessionCommands) {
-    names.lines.emplace_back(command.name);
+    commands.names.emplace_back(command.name);
   }
-  return Outcome::done(names);
+  return Outcome::done(commands);
 }

@@ -306,9 +306,25 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
   if (words.empty()) return usageError("no command given");
   CliCommand command;
   if (const StandaloneWord* standalone = findRow(table.standaloneWords, lowerCase(words[0]))) {
-    if (words.size() > 1) return usageError("unexpected argument " + quoted(words[1]));
     command.kind = standalone->kind;
+    // Only the option the word takes may follow it, once.
+    ParseState state{command};
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const OptionRow* option = standalone->option;
+      if (!option || lowerCase(words[i]) != option->name || i > 1) {
+        return usageError("unexpected argument " + quoted(words[i]));
+      }
+      std::string error = option->set(state, "");
+      if (!error.empty()) return usageError(std::move(error));
+    }
     return {command, ""};
+  }
+  // An option without a value may come before the subcommand too: it is read after it.
+  const OptionRow* leading = findRow(table.options, lowerCase(words[0]));
+  if (leading && !leading->valueName && words.size() > 1) {
+    Words rest(words.begin() + 1, words.end());
+    rest.push_back(words[0]);
+    return parseCommandLine(rest, table);
   }
   if (words[0].rfind('-', 0) == 0) return usageError("unknown option " + quoted(words[0]));
   const Subcommand* subcommand = findRow(table.subcommands, lowerCase(words[0]));

@@ -59,11 +59,14 @@ struct Subcommand {
   OwnOptions options;  // null after the last
 };
 
+struct OptionRow;
+
 // A word that stands alone on the command line instead of a subcommand.
 struct StandaloneWord {
   const char* word;
   CliCommand::Kind kind;
-  const char* summary;  // null for a word shown beside the first of its kind
+  const char* summary;      // null for a word shown beside the first of its kind
+  const OptionRow* option;  // the one option that may follow it (one without a value), or null
 };
 
 // What the parser keeps while it reads a subcommand's words, for the option rows to set.

@@ -71,6 +71,7 @@ void addStandaloneWords(std::vector<std::string>& lines, const CommandTable& tab
   for (const StandaloneWord& first : words) {
     if (!first.summary) continue;
     std::string invocation = std::string("  quorrel-cli ") + first.word;
+    if (first.option) invocation += " [" + optionWords(*first.option) + "]";
     std::string others;
     for (const StandaloneWord& word : words) {
       if (word.kind != first.kind || word.summary) continue;

@@ -21,17 +21,32 @@ struct DeviceList {
   bool details = false;  // --long: serial number, location and use too
 };
 
+// set: every write was made.
+struct PinsSet {};
+
+// wait: whether the levels came, and the last levels read.
+struct WaitResult {
+  bool met = false;
+  PinLevels levels;
+};
+
 struct HelpText {
   std::vector<std::string> lines;
+};
+
+// A session's help: the names of its commands.
+struct CommandNames {
+  std::vector<std::string> names;
 };
 
 struct VersionText {
   const char* version;
 };
 
-// Nothing (set, sleep, quit, a failure), or one of the results.
-using Result = std::variant<std::monostate, DeviceList, PinLevels, CbusFunctions, PinVerdicts,
-                            HelpText, VersionText>;
+// Nothing (sleep, quit, a session's end, a failure), or one of the results: read gives the
+// levels, check the functions, check --drive-pins the verdicts.
+using Result = std::variant<std::monostate, DeviceList, PinsSet, PinLevels, WaitResult,
+                            CbusFunctions, PinVerdicts, HelpText, CommandNames, VersionText>;
 
 struct Outcome {
   int status = EXIT_DONE;

@@ -19,7 +19,9 @@ struct ResultLines {
     }
     return lines;
   }
+  Lines operator()(const PinsSet&) const { return {}; }
   Lines operator()(const PinLevels& levels) const { return {levelsLine(levels)}; }
+  Lines operator()(const WaitResult& wait) const { return {levelsLine(wait.levels)}; }
   // "CBUS0=io CBUS1=txled CBUS2=io CBUS3=pwren"
   Lines operator()(const CbusFunctions& functions) const {
     return {pinsLine([&](int n) { return cbusFunctionName(functions[n]); })};
@@ -29,6 +31,12 @@ struct ResultLines {
     return {pinsLine([&](int n) { return verdictWord(verdicts[n]); })};
   }
   Lines operator()(const HelpText& help) const { return help.lines; }
+  // On one line, as a session's reply shows them.
+  Lines operator()(const CommandNames& commands) const {
+    std::string line;
+    for (const std::string& name : commands.names) line += (line.empty() ? "" : " ") + name;
+    return {line};
+  }
   Lines operator()(const VersionText& version) const {
     return {std::string("quorrel-cli ") + version.version};
   }
@@ -49,6 +57,10 @@ std::string reason(const Outcome& outcome) {
 
 void TextRenderer::show(const Outcome& outcome) {
   for (const std::string& line : std::visit(ResultLines{}, outcome.result)) m_host.out(line);
+  tell(outcome);
+}
+
+void TextRenderer::tell(const Outcome& outcome) {
   if (outcome.message.empty()) return;
   // The colon introduces the candidates, each in the form of list --long.
   m_host.err(ERROR_PREFIX + outcome.message + (outcome.candidates.empty() ? "" : ":"));

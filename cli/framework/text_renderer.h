@@ -21,6 +21,9 @@ class TextRenderer : public Renderer {
   void note(const std::string& line) override { m_host.err(ERROR_PREFIX + line); }
   bool outputFailed() const override { return m_host.outputFailed(); }
 
+  // Only a failure's words, on standard error, as show() writes them.
+  void tell(const Outcome& outcome);
+
  private:
   CliHost& m_host;
 };

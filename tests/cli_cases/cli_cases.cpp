@@ -1,5 +1,9 @@
 #include "tests/cli_cases/cli_cases.h"
 
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -64,28 +68,68 @@ constexpr const char* TWIN_CANDIDATES =
     "quorrel-cli:   SHARED01\t0x0101\tfree\tTwin\tother-kind\n"
     "quorrel-cli:   SHARED01\t0x0102\tfree\tTwin\n";
 
+// The lines of a text, each without its line ending.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
+
+bool asksForJson(const CliCase& c) {
+  return std::any_of(c.words.begin(), c.words.end(), [](std::string word) {
+    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return word == "--json";
+  });
+}
+
+std::string jsonLinesDiffer(const std::string& expected, const std::string& actual) {
+  const std::vector<std::string> want = linesOf(expected);
+  const std::vector<std::string> got = linesOf(actual);
+  if (want.size() != got.size()) {
+    return std::to_string(got.size()) + " lines, not " + std::to_string(want.size()) + ":\n" +
+           actual;
+  }
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const nlohmann::json value = nlohmann::json::parse(got[i], nullptr, false);
+    if (value.is_discarded()) return "line " + std::to_string(i + 1) + " is no JSON: " + got[i];
+    if (value != nlohmann::json::parse(want[i], nullptr, false)) {
+      return "line " + std::to_string(i + 1) + " is " + got[i] + ", not " + want[i];
+    }
+  }
+  return "";
+}
 
 std::string helpText() {
   // The whole help as a user reads it: a change to any row shows here.
   return R"(usage:
-  quorrel-cli list [--long]
+  quorrel-cli list [--long] [--json]
       print the attached FT232R and FT245R devices; --long adds each one's
       serial number, location, and whether another program has it open
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
+        [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
       between two groups makes the next group a new write that much later
-  quorrel-cli read DEVICE
+  quorrel-cli read DEVICE [--json]
       print the levels of the four pins
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
-        [--every DURATION]
+        [--every DURATION] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
-  quorrel-cli check DEVICE [--drive-pins]
+  quorrel-cli check DEVICE [--drive-pins] [--json]
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
   quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof] [--release]
+        [--json]
       hold the device open and take one command a line on standard input, each
       answered by one line (ok, error: or timeout:); the commands are
         set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
@@ -106,7 +150,7 @@ std::string helpText() {
       print this help instead of running SUBCOMMAND
   quorrel-cli --help (also -h, /?, help)
       print this help
-  quorrel-cli --version
+  quorrel-cli --version [--json]
       print the version
 options:
   --serial SERIAL      the device with this serial number
@@ -121,6 +165,8 @@ options:
   --release            session: make every pin an input before the session
                        closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM
+  --json               list, set, read, wait, check, session: write the result,
+                       or the error, as one line of JSON
 DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
 DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
 exit status: 0 done; 1 a device operation failed, no device or more than one
@@ -469,6 +515,138 @@ std::vector<CliCase> sharedCliCases() {
        2,
        {}},
       {"usage: no command", {}, {}, "", usageError("no command given"), 2, {}},
+      // --json: one JSON value per result on standard output; standard error and the status
+      // as without it
+      {"--json: list",
+       {"device 6 \"beta\" serial=B1 location=0x0213 in-use", "device 5 \"Dual\"",
+        "device 6 \"Alpha\""},
+       {"list", "--json"},
+       R"([{"description": "Alpha", "serial": "", "location": "0x0000", "in_use": false, )"
+       R"("type": 6}, {"description": "beta", "serial": "B1", "location": "0x0213", )"
+       R"("in_use": true, "type": 6}])"
+       "\n",
+       "",
+       0,
+       listed()},
+      {"--json: nothing listed", {}, {"--JSON", "list"}, "[]\n", NO_DEVICES, 1, {"build-list"}},
+      {"--json: set",
+       relay,
+       {"set", "Relay board", "CBUS0=low", "--json"},
+       "{\"ok\": true}\n",
+       "",
+       0,
+       concat({listed(), transaction("Relay board", "set 0x10")})},
+      {"--json: read",
+       {"device 6 \"B\" inputs=0x5"},
+       {"read", "--json", "B"},
+       R"({"levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high", "CBUS3": "low"}})"
+       "\n",
+       "",
+       0,
+       concat({listed(), transaction("B", "get")})},
+      {"--json: a wait that timed out",
+       {"device 6 \"B\" inputs=0x1"},
+       {"wait", "B", "CBUS2=high", "--timeout", "1ms", "--json"},
+       R"({"met": false, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "low", )"
+       R"("CBUS3": "low"}})"
+       "\n",
+       "quorrel-cli: timed out after 1ms waiting for CBUS2=high\n",
+       4,
+       concat({listed(), {"open B", "get", "get", "close"}})},
+      {"--json: check",
+       {"device 6 \"B\" cbus=io,txled,io,io"},
+       {"check", "B", "--json"},
+       R"({"functions": {"CBUS0": "io", "CBUS1": "txled", "CBUS2": "io", "CBUS3": "io"}, )"
+       R"("all_io": false})"
+       "\n",
+       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " +
+           std::string(HOW_TO_SET),
+       1,
+       eepromRead("B")},
+      {"--json: check --drive-pins",
+       {"device 6 \"B\""},
+       {"check", "B", "--drive-pins", "--json"},
+       R"({"pins": {"CBUS0": "ok", "CBUS1": "ok", "CBUS2": "ok", "CBUS3": "ok"}, )"
+       R"("all_follow": true})"
+       "\n",
+       "",
+       0,
+       drivingCheck("B")},
+      {"--json: --version", {}, {"--version", "--json"}, "{\"version\": \"1.0\"}\n", "", 0, {}},
+      {"--json: no such device",
+       relay,
+       {"read", "Caf\xE9 \"\\", "--json"},
+       R"({"error": {"status": 1, "message": )"
+       R"("no attached FT232R or FT245R device has the description \"Café \"\\\""}})"
+       "\n",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"Caf\xE9 \"\\\"\n",
+       1,
+       listed()},
+      {"--json: several devices",
+       twins(),
+       {"read", "Twin", "--json"},
+       R"({"error": {"status": 1, "message": "2 attached devices have the description )"
+       R"(\"Twin\"; name one with --location:", "candidates": [{"description": "Twin", )"
+       R"("serial": "SHARED01", "location": "0x0101", "in_use": false, "type": 5}, )"
+       R"({"description": "Twin", "serial": "SHARED01", "location": "0x0102", )"
+       R"("in_use": false, "type": 6}]}})"
+       "\n",
+       "quorrel-cli: 2 attached devices have the description \"Twin\"; name one with "
+       "--location:\n" +
+           std::string(TWIN_CANDIDATES),
+       1,
+       listed()},
+      {"--json: a usage error",
+       relay,
+       {"set", "Relay board", "CBUS9=low", "--json"},
+       R"({"error": {"status": 2, "message": "'CBUS9=low': the pins are CBUS0, CBUS1, CBUS2 )"
+       R"(and CBUS3"}})"
+       "\n",
+       usageError("'CBUS9=low': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"),
+       2,
+       {}},
+      {"--json: the driver's text, escaped and in UTF-8",
+       {"device 6 \"Caf\xE9 \\\"q\\\" \\\\ \t\" serial=0123456789ABCDEF",
+        "device 6 \"W\" unterminated"},
+       {"list", "--json"},
+       R"([{"description": "Café \"q\" \\ \t", "serial": "0123456789ABCDEF", )"
+       R"("location": "0x0000", "in_use": false, "type": 6}, {"description": )"
+       R"("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", )"
+       R"("serial": "", "location": "0x0000", "in_use": false, "type": 6}])"
+       "\n",
+       "",
+       0,
+       listed()},
+      {"--json: a session",
+       {"device 6 \"B\" serial=S1 location=0x0301 inputs=0x1"},
+       {"session", "B", "--json"},
+       R"({"ready": {"description": "B", "serial": "S1", "location": "0x0301", )"
+       R"("in_use": false, "type": 6}})"
+       "\n"
+       R"({"ok": true, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "low", )"
+       R"("CBUS3": "low"}})"
+       "\n"
+       R"({"ok": true})"
+       "\n"
+       R"({"ok": false, "status": 4, "timeout": true, "levels": {"CBUS0": "high", )"
+       R"("CBUS1": "high", "CBUS2": "low", "CBUS3": "low"}})"
+       "\n"
+       R"({"ok": false, "status": 2, "error": "unknown command 'fr\\xE9d'"})"
+       "\n"
+       R"({"ok": true, "version": "1.0"})"
+       "\n"
+       R"({"ok": true, "commands": ["set", "read", "wait", "sleep", "quit", "version", )"
+       R"("help"]})"
+       "\n"
+       R"({"ok": true})"
+       "\n",
+       "",
+       4,
+       concat({listed(), {"open B", "get", "set 0x22", "get", "get", "close"}}),
+       {"read", "set CBUS1=high", "wait CBUS2=high --timeout 1ms",
+        "fr\xE9"
+        "d",
+        "version", "help", "quit"}},
       {"usage: a pin that is none",
        relay,
        {"set", "Relay board", "CBUS4=high"},

@@ -22,5 +22,12 @@ struct CliCase {
 
 std::vector<CliCase> sharedCliCases();
 
+// Whether the case's words ask for JSON; its output is then compared line by line as JSON values.
+bool asksForJson(const CliCase& c);
+
+// Empty when each line of `actual` is strict JSON of the same value as the same line of
+// `expected` (lines end in "\n", a "\r" before it aside); else what differs.
+std::string jsonLinesDiffer(const std::string& expected, const std::string& actual);
+
 // The help as quorrel-cli prints it, each line ending in "\n", written out in full.
 std::string helpText();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/quorrel_cli.h"
 #include "simulator/device_bench.h"
 #include "simulator/scenario.h"
@@ -35,9 +37,44 @@ TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
 
     EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
 
-    EXPECT_EQ(lines(host.output), c.output);
+    if (asksForJson(c)) {
+      EXPECT_EQ(jsonLinesDiffer(c.output, lines(host.output)), "");
+    } else {
+      EXPECT_EQ(lines(host.output), c.output);
+    }
     EXPECT_EQ(lines(host.errors), c.errors);
     EXPECT_EQ(driver.calls(), c.calls);
+  }
+}
+
+// --json changes standard output only: the status, standard error and the driver's calls of every
+// case are as without it.
+TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
+  for (const CliCase& c : sharedCliCases()) {
+    if (asksForJson(c) || c.status == 2 || c.words.empty() || c.words[0].rfind('-', 0) == 0 ||
+        c.words[0].find('?') != std::string::npos || c.words[0] == "help") {
+      continue;  // already JSON, a usage error, or the help, which takes no --json
+    }
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    DeviceBench bench([&] { return clock.now(); });
+    std::string scenario;
+    for (const std::string& line : c.bench) scenario += line + "\n";
+    bench.attach(parseScenario(scenario));
+    ShortCallLog driver(bench);
+    RecordingHost host(&driver, &clock);
+    host.input = c.input;
+    std::vector<std::string> words = c.words;
+    if (words.size() == 2 && words[1] == "--help") continue;
+    words.emplace_back("--json");
+
+    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+
+    EXPECT_EQ(lines(host.errors), c.errors);
+    EXPECT_EQ(driver.calls(), c.calls);
+    for (const std::string& line : host.output) {
+      EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    }
   }
 }
 

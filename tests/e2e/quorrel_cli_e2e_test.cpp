@@ -79,8 +79,9 @@ struct Case {
   std::string output;
   std::string errors;
   DWORD status;
-  Strings calls;    // in short
-  Strings input{};  // standard input's lines, for a session
+  Strings calls;      // in short
+  Strings input{};    // standard input's lines, for a session
+  bool json = false;  // the output compared as JSON values
 };
 
 Strings concat(std::initializer_list<Strings> parts) {
@@ -288,7 +289,11 @@ class QuorrelCliRun : public testing::Test {
         c.input.empty()
             ? run(c.bench, c.words)
             : run(c.bench, c.words, ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(c.input));
-    EXPECT_EQ(outcome.output, c.output);
+    if (c.json) {
+      EXPECT_EQ(jsonLinesDiffer(c.output, outcome.output), "");
+    } else {
+      EXPECT_EQ(outcome.output, c.output);
+    }
     EXPECT_EQ(outcome.errors, c.errors);
     EXPECT_EQ(outcome.status, c.status);
     Strings calls;
@@ -392,7 +397,7 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
 TEST_F(QuorrelCliRun, TheSharedCasesHoldForTheRealProgram) {
   for (const CliCase& c : sharedCliCases()) {
     expectOutcome({c.name, c.bench, c.words, withCrLf(c.output), withCrLf(c.errors),
-                   static_cast<DWORD>(c.status), c.calls, c.input});
+                   static_cast<DWORD>(c.status), c.calls, c.input, asksForJson(c)});
   }
   expectOutcome({"version", {}, {"--version"}, "quorrel-cli 1.0\r\n", "", 0, {}});
 }

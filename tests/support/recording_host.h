@@ -37,6 +37,24 @@ class RecordingHost : public CliHost {
   }
   void stopAtEndOfInput() override { stopsAtEndOfInput = true; }
   bool outputFailed() const override { return m_outputFailed; }
+  // Latin-1 stands in for the ANSI code page (1252 agrees on every byte the tests use).
+  std::string inUtf8(const std::string& text) const override {
+    std::string utf8;
+    for (char c : text) {
+      const unsigned code = static_cast<unsigned char>(c);
+      if (code < 0x80) {
+        utf8 += static_cast<char>(code);
+      } else if (code < 0x800) {
+        utf8 += static_cast<char>(0xC0 | code >> 6);
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xE0 | code >> 12);
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      }
+    }
+    return utf8;
+  }
   Driver* loadDriver(LibraryNotice& notice) override {
     ++loads;
     notice = libraryNotice(libraryFault);

@@ -1,0 +1,9 @@
+// The driver's 8-bit text in UTF-8, for the JSON output: through UTF-16, in the code page the
+// text is in (the ANSI one, CP_ACP, for the driver's). Where the code page cannot convert the text
+// whole (a lead byte without its trail in a double-byte code page), it is converted a character
+// at a time, and what does not convert becomes U+FFFD, so the result is always UTF-8.
+#pragma once
+
+#include <string>
+
+std::string utf8FromCodePage(const std::string& text, unsigned codePage);
