@@ -19,8 +19,7 @@ using InSession = Subcommand::InSession;
 
 // --- what the options set
 
-constexpr const char* DEVICE_TWICE =
-    "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
+constexpr const char* DEVICE_TWICE = "the device is named twice; name it once";
 
 std::string nameDevice(ParseState& state, NamedDevice device) {
   if (state.deviceNamed) return DEVICE_TWICE;
@@ -58,6 +57,11 @@ std::string setEvery(ParseState& state, const std::string& value) {
 
 std::string setLong(ParseState& state, const std::string&) {
   state.command.longList = true;
+  return "";
+}
+
+std::string setAllRecords(ParseState& state, const std::string&) {
+  state.command.allRecords = true;
   return "";
 }
 
@@ -125,6 +129,13 @@ constexpr OptionRow LONG_LIST{"--long",
                               TakenBy::ITS_SUBCOMMANDS,
                               Shown::IN_USAGE,
                               &setLong};
+constexpr OptionRow ALL_RECORDS{"--all",
+                                nullptr,
+                                "every device the driver reports, of any kind, in the driver's "
+                                "order, each with its type code first",
+                                TakenBy::ITS_SUBCOMMANDS,
+                                Shown::IN_USAGE,
+                                &setAllRecords};
 constexpr OptionRow TIMEOUT{
     "--timeout",     "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
     Shown::IN_USAGE, &setTimeout};
@@ -166,9 +177,9 @@ constexpr OptionRow HELP{"--help",
                          Shown::AS_HELP,
                          &setHelp};
 
-constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL,     &LOCATION,      &LONG_LIST,   &TIMEOUT,
-                                            &EVERY,      &STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE,
-                                            &DRIVE_PINS, &JSON,          &HELP};
+constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL,  &LOCATION,   &LONG_LIST,     &ALL_RECORDS,
+                                            &TIMEOUT, &EVERY,      &STOP_ON_ERROR, &EXIT_ON_EOF,
+                                            &RELEASE, &DRIVE_PINS, &JSON,          &HELP};
 
 // --- the subcommands and a session's commands
 
@@ -224,9 +235,11 @@ const Subcommand SUBCOMMANDS[] = {
      InSession::NOTHING,
      "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
-     "serial number, location, and whether another program has it open",
+     "serial number, location, and whether another program has it open; quorrel\n"
+     "lists only devices whose driver type code is 6: --all shows every device\n"
+     "and the code it reports",
      &LIST_DEVICES,
-     {&LONG_LIST, &JSON}},
+     {&LONG_LIST, &ALL_RECORDS, &JSON}},
     {"set",
      Takes::DEVICE | Takes::TIMED_WRITES,
      InSession::NOTHING,

@@ -18,8 +18,7 @@ using Strings = std::vector<std::string>;
 const char* const WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.";
 const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.";
 const char* const NOT_FOLLOWING =
-    "quorrel-cli: Some CBUS pins do not follow what is set: in the device's EEPROM they are not "
-    "I/O pins, or the circuit holds them.";
+    "quorrel-cli: some pins do not follow what is set; check without --drive-pins";
 
 class QuorrelCli : public testing::Test {
  protected:
@@ -474,8 +473,9 @@ TEST_F(QuorrelCli, TheEepromCheckEndsAtAFailedReadAndRefusesALibraryWithoutTheRe
   EXPECT_EQ(run({"check", "B"}), EXIT_DEVICE_FAILED);
 
   EXPECT_EQ(host.output, Strings{});
-  EXPECT_EQ(host.errors,
-            Strings{"quorrel-cli: could not read the EEPROM: the driver failed to read word 17"});
+  EXPECT_EQ(
+      host.errors,
+      Strings{"quorrel-cli: could not read the EEPROM; replug the board or close what holds it"});
   EXPECT_EQ(callsStartingWith("read-eeprom"), 18);
   EXPECT_EQ(driver.calls().back(), "close handle=1");
 
@@ -483,8 +483,8 @@ TEST_F(QuorrelCli, TheEepromCheckEndsAtAFailedReadAndRefusesALibraryWithoutTheRe
   driver.attach("B");
   driver.lackEepromRead();
   EXPECT_EQ(run({"check", "B"}), EXIT_DEVICE_FAILED);
-  EXPECT_EQ(host.errors, Strings{"quorrel-cli: this FTD2XX.dll cannot read the EEPROM; check the "
-                                 "pins with --drive-pins instead"});
+  EXPECT_EQ(host.errors,
+            Strings{"quorrel-cli: this FTD2XX.dll cannot read the EEPROM; use check --drive-pins"});
   EXPECT_EQ(driver.calls(), Strings{}) << "nothing listed, nothing opened";
   EXPECT_EQ(run({"read", "B"}), EXIT_DONE) << "every other command still works";
 }

@@ -37,9 +37,7 @@ DeviceChoice chooseDevice(const std::vector<ListedDevice>& devices, const Device
   }
   const bool anyPinDevice = std::any_of(choice.candidates.begin(), choice.candidates.end(),
                                         [&](std::size_t i) { return devices[i].pinDevice(); });
-  if (!anyPinDevice) {
-    choice.candidates.clear();
-  } else {
+  if (anyPinDevice) {
     choice.verdict =
         choice.candidates.size() == 1 ? DeviceChoice::Verdict::ONE : DeviceChoice::Verdict::SEVERAL;
   }

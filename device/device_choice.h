@@ -29,7 +29,7 @@ ListedDevice listedDevice(const DeviceInfoRecord& record);
 struct DeviceChoice {
   enum class Verdict {
     ONE,      // candidates: the one device, of the pin kind
-    NONE,     // no record of the pin kind matches (records of other kinds may)
+    NONE,     // candidates: no record of the pin kind matches, only these of other kinds (if any)
     SEVERAL,  // candidates: every record that matches, at least one of them of the pin kind
   };
   Verdict verdict = Verdict::NONE;

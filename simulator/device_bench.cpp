@@ -8,7 +8,6 @@
 namespace {
 constexpr DriverStatus INVALID_HANDLE = 1;
 constexpr DriverStatus DEVICE_NOT_FOUND = 2;
-constexpr DriverStatus DEVICE_NOT_OPENED = 3;
 constexpr DriverStatus IO_ERROR = 4;
 constexpr DriverStatus INVALID_PARAMETER = 6;
 constexpr std::uint8_t CBUS_MODE = 0x20;
@@ -145,7 +144,7 @@ DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
     const std::string name = keyOf(i);
     const Attached& device = m_attached.at(name);
     if (!matches(device.device, device.text, key) || pulledOut(name)) continue;
-    if (device.device.failOpen) return DEVICE_NOT_OPENED;
+    if (device.device.failOpen) return device.device.openFailure;
     Pins& pins = m_pins[name];
     if (!pins.firstOpen) pins.firstOpen = m_now();
     m_open[m_nextHandle] = {name, m_now()};
@@ -206,7 +205,7 @@ DriverStatus DeviceBench::readEepromWord(DeviceHandle handle, std::uint32_t offs
   const Attached* device = deviceFor(handle);
   if (!device) return INVALID_HANDLE;
   if (!word || offset >= EEPROM_WORD_COUNT) return INVALID_PARAMETER;
-  if (device->device.failEepromRead) return IO_ERROR;
+  if (device->device.failEepromRead) return device->device.eepromReadFailure;
   *word = eepromOf(device->device)[offset];
   return DRIVER_OK;
 }

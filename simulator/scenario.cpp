@@ -101,6 +101,22 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
     return true;
   }
   if (startsWith(word, "unplugged-after=", value)) return parseUnplugging(value, device);
+  // A failure with a status of the scenario's choosing, 1 and up.
+  const struct {
+    const char* prefix;
+    bool SimulatedDevice::*flag;
+    std::uint32_t SimulatedDevice::*status;
+  } failures[] = {
+      {"fail-open=", &SimulatedDevice::failOpen, &SimulatedDevice::openFailure},
+      {"fail-eeprom-read=", &SimulatedDevice::failEepromRead, &SimulatedDevice::eepromReadFailure},
+  };
+  for (const auto& failure : failures) {
+    if (!startsWith(word, failure.prefix, value)) continue;
+    if (!parseNumber(value, number) || number == 0 || number > 0xFFFFFFFFull) return false;
+    device.*failure.flag = true;
+    device.*failure.status = static_cast<std::uint32_t>(number);
+    return true;
+  }
   if (startsWith(word, "cbus=", value)) return parseCbusFunctions(value, device);
   if (word == "eeprom=blank") {
     device.eeprom = SimulatedDevice::Eeprom::BLANK;

@@ -17,6 +17,9 @@ struct SimulatedDevice {
   // Listed as open in another program.
   bool inUse = false;
   bool failOpen = false;
+  // What a failed open, or a failed EEPROM read, answers.
+  std::uint32_t openFailure = 3;
+  std::uint32_t eepromReadFailure = 4;
   bool failSet = false;
   bool failGet = false;
   // Levels that input pins read, bits 0-3; an input with a pull-up reads High.

@@ -5,11 +5,14 @@
 #include "device/device_discovery.h"
 
 Outcome runList(CommandContext& context) {
-  AttachedDevices attached = listAttachedDevices(context.driver, context.host);
+  const bool all = context.command.allRecords;
+  AttachedDevices attached =
+      listAttachedDevices(context.driver, context.host,
+                          all ? ListOrder::AS_THE_DRIVER_GAVE : ListOrder::AS_THE_DIALOG_SORTS);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  DeviceList list{{}, context.command.longList};
+  DeviceList list{{}, context.command.longList, all};
   for (ListedDevice& device : attached.devices) {
-    if (device.pinDevice()) list.devices.push_back(std::move(device));
+    if (all || device.pinDevice()) list.devices.push_back(std::move(device));
   }
   if (list.devices.empty()) return Outcome::failed(EXIT_DEVICE_FAILED, NO_DEVICES_NOTICE, list);
   return Outcome::done(std::move(list));

@@ -10,8 +10,9 @@
 #include "cli/framework/command_context.h"
 #include "cli/framework/outcome.h"
 
+// The EEPROM may not make them I/O pins, or the circuit may hold them: the check without
+// --drive-pins tells which.
 constexpr const char* PINS_DO_NOT_FOLLOW_NOTICE =
-    "Some CBUS pins do not follow what is set: in the device's EEPROM they are not I/O pins, or "
-    "the circuit holds them.";
+    "some pins do not follow what is set; check without --drive-pins";
 
 Outcome runDriveCheck(CommandContext& context);

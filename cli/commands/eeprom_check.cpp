@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr const char* HOW_TO_SET_THEM =
-    "with the device maker's EEPROM tool, then unplug the board and plug it back in (the chip "
-    "reads its EEPROM only when it starts)";
-
 // "CBUS1 and CBUS3", "CBUS0, CBUS1 and CBUS2"; empty when every pin is I/O.
 std::string pinsNotIo(const CbusFunctions& functions) {
   std::string pins;
@@ -27,37 +23,31 @@ std::string pinsNotIo(const CbusFunctions& functions) {
 
 }  // namespace
 
+// Each in one line of 80 columns with the prefix; the user guide says how to set the pins (with
+// the device maker's EEPROM tool, then unplug the board and plug it back in).
 Outcome runEepromCheck(CommandContext& context) {
   EepromWords words{};
   const std::size_t readUpTo = context.device.open()->readEeprom(words);
   if (readUpTo < EEPROM_WORD_COUNT) {
-    return Outcome::failed(
-        EXIT_DEVICE_FAILED,
-        "could not read the EEPROM: the driver failed to read word " + std::to_string(readUpTo));
+    return Outcome::failed(EXIT_DEVICE_FAILED,
+                           "could not read the EEPROM; replug the board or close what holds it");
   }
   const EepromVerdict verdict = judgeEeprom(words);
   switch (verdict.kind) {
     case EepromVerdict::Kind::BLANK:
       return Outcome::failed(EXIT_DEVICE_FAILED,
-                             std::string("the EEPROM is blank: the chip runs on its built-in "
-                                         "defaults, in which no CBUS pin is an I/O pin; program "
-                                         "the EEPROM, with CBUS0 to CBUS3 set to I/O, ") +
-                                 HOW_TO_SET_THEM);
+                             "the EEPROM is blank, so no CBUS pin is an I/O pin; program it");
     case EepromVerdict::Kind::CHECKSUM_WRONG:
       return Outcome::failed(EXIT_DEVICE_FAILED,
-                             std::string("the EEPROM's checksum is wrong: its contents cannot be "
-                                         "trusted; program it again, with CBUS0 to CBUS3 set to "
-                                         "I/O, ") +
-                                 HOW_TO_SET_THEM);
+                             "the EEPROM's checksum is wrong: program the EEPROM again");
     case EepromVerdict::Kind::VALID:
       break;
   }
   const std::string notIo = pinsNotIo(verdict.functions);
   if (notIo.empty()) return Outcome::done(verdict.functions);
   const bool one = notIo.find(' ') == std::string::npos;
-  return Outcome::failed(EXIT_DEVICE_FAILED,
-                         notIo + (one ? " is not an I/O pin" : " are not I/O pins") +
-                             " in the EEPROM; set " + (one ? "it" : "them") + " to I/O " +
-                             HOW_TO_SET_THEM,
-                         verdict.functions);
+  return Outcome::failed(
+      EXIT_DEVICE_FAILED,
+      notIo + (one ? " is not an I/O pin; set it to io" : " are not I/O pins; set them to io"),
+      verdict.functions);
 }

@@ -65,7 +65,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        none,
        {READY, "< blink", "error: unknown command 'blink'", "< set CBUS9=high",
         "error: 'CBUS9=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3", "< set",
-        "error: set needs a pin setting, such as CBUS0=low; only the pins named change", "< sleep",
+        "error: set needs a pin setting, such as CBUS0=low", "< sleep",
         "error: sleep needs one DURATION, such as 100ms", "< sleep 5min",
         "error: '5min' is not a DURATION; write a whole number of ms or s, from 1ms to 3600s",
         "< read now", "error: unexpected argument 'now'", "< wait B CBUS2=high",
@@ -158,9 +158,9 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   EXPECT_EQ(host.output,
             (Strings{"ready\tS1\t0x0213\tfree\tB", "error: Failed to read data from CBUS pins.",
                      "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4",
+                     "answered status 4 (I/O error)",
                      "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4"}));
+                     "answered status 4 (I/O error)"}));
   EXPECT_EQ(opens, 3) << "each command after the failure tries again";
 }
 

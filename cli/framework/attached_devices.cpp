@@ -1,6 +1,7 @@
 #include "cli/framework/attached_devices.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "cli/framework/device_lines.h"
@@ -25,12 +26,32 @@ const char* advice(const NamedDevice& name, const std::vector<ListedDevice>& can
   return serialsDiffer ? "--serial or --location" : "--location";
 }
 
+// "; a device of another kind (type code 5) has it", or of several: what tells a user whose board
+// is not listed that the driver reports it with another code. Empty when none matches.
+std::string otherKinds(const std::vector<ListedDevice>& devices,
+                       const std::vector<std::size_t>& matching) {
+  if (matching.empty()) return "";
+  std::set<std::uint32_t> distinct;
+  for (std::size_t i : matching) distinct.insert(devices[i].typeCode);
+  const std::vector<std::uint32_t> codes(distinct.begin(), distinct.end());
+  std::string list;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) list += i + 1 == codes.size() ? " and " : ", ";
+    list += std::to_string(codes[i]);
+  }
+  const bool one = matching.size() == 1;
+  return std::string(one ? "; a device of another kind" : "; devices of other kinds") +
+         (codes.size() == 1 ? " (type code " : " (type codes ") + list + ")" +
+         (one ? " has it" : " have it");
+}
+
 }  // namespace
 
-AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host) {
+AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, ListOrder order) {
   CollectedDevices collected;
   const DeviceListing listing = listAllDevices(driver, collected);
   std::vector<ListedDevice> devices = std::move(collected.devices);
+  if (order == ListOrder::AS_THE_DRIVER_GAVE) return {listing.complete, std::move(devices)};
   std::stable_sort(devices.begin(), devices.end(),
                    [&](const ListedDevice& a, const ListedDevice& b) {
                      return host.compareText(a.description.c_str(), b.description.c_str()) < 0;
@@ -50,7 +71,8 @@ Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const Command
       return Outcome::done();
     case DeviceChoice::Verdict::NONE:
       return Outcome::failed(EXIT_DEVICE_FAILED,
-                             "no attached FT232R or FT245R device has " + nameText(name));
+                             "no attached FT232R or FT245R device has " + nameText(name) +
+                                 otherKinds(attached.devices, choice.candidates));
     case DeviceChoice::Verdict::SEVERAL:
       break;
   }

@@ -21,7 +21,10 @@ struct AttachedDevices {
   std::vector<ListedDevice> devices;  // of every kind
 };
 
-AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host);
+enum class ListOrder { AS_THE_DIALOG_SORTS, AS_THE_DRIVER_GAVE };
+
+AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host,
+                                    ListOrder order = ListOrder::AS_THE_DIALOG_SORTS);
 
 // The one pin device the name matches, as listed, into `chosen`. When the listing failed, or the
 // name matches no pin device, or matches several records of which one is a pin device, gives the

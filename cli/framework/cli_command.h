@@ -55,7 +55,8 @@ struct CliCommand {
   std::uint32_t everyMs = DEFAULT_EVERY_MS;
   std::uint32_t sleepMs = 0;  // a session's sleep
   bool longList = false;
-  bool json = false;  // the output in JSON
+  bool allRecords = false;  // list --all
+  bool json = false;        // the output in JSON
   // session
   bool stopOnError = false;
   bool exitOnEof = false;  // the end of standard input ends it, mid-command too

@@ -77,7 +77,7 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 // user meant it to be.
 std::string parseTimedWrites(const Words& words, CliCommand& command, bool pinsRequired) {
   if (pinsRequired && words.empty()) {
-    return "set needs a pin setting, such as CBUS0=low; only the pins named change";
+    return "set needs a pin setting, such as CBUS0=low";
   }
   command.writes.assign(1, TimedWrite{});
   std::array<bool, CBUS_PIN_COUNT> named{};
@@ -158,6 +158,10 @@ class ArgumentReader {
 
   std::string read(const Words& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+      if (asksForHelp(words[i])) {
+        m_state.help = true;
+        continue;
+      }
       std::string error = words[i].rfind("--", 0) == 0 ? option(words, i) : operand(words[i]);
       if (!error.empty()) return error;
     }
@@ -168,6 +172,17 @@ class ArgumentReader {
 
  private:
   bool takes(unsigned what) const { return (m_subcommand.takes & what) != 0; }
+
+  // After a subcommand's name, -h and /? ask for the help as --help does (a description that is
+  // one of them cannot be named).
+  bool asksForHelp(const std::string& word) const {
+    if (m_inSession || word.empty() || (word[0] != '-' && word[0] != '/') || word.size() < 2 ||
+        word[1] == '-') {
+      return false;
+    }
+    const StandaloneWord* standalone = findRow(m_table.standaloneWords, lowerCase(word));
+    return standalone && standalone->kind == CliCommand::Kind::HELP;
+  }
 
   // An option and, for one that has a value, the word after it.
   std::string option(const Words& words, std::size_t& i) {
@@ -207,7 +222,7 @@ class ArgumentReader {
   std::string finish() {
     if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
       return std::string(m_subcommand.name) +
-             " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+             " needs a DEVICE: a DESCRIPTION, --serial or --location";
     }
     if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command, false);
     if (takes(Takes::PIN_CHANGES)) return parseTimedWrites(m_operands, m_state.command, true);
@@ -307,6 +322,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
   CliCommand command;
   if (const StandaloneWord* standalone = findRow(table.standaloneWords, lowerCase(words[0]))) {
     command.kind = standalone->kind;
+    // "help SUBCOMMAND" is the help too.
+    if (standalone->kind == CliCommand::Kind::HELP && words.size() == 2 &&
+        findRow(table.subcommands, lowerCase(words[1]))) {
+      return {command, ""};
+    }
     // Only the option the word takes may follow it, once.
     ParseState state{command};
     for (std::size_t i = 1; i < words.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include "cli/command_table.h"
 #include "pins/bit_mode_byte.h"
+#include "tests/cli_cases/cli_cases.h"
 
 namespace {
 
@@ -119,6 +120,13 @@ TEST(CommandLine, KnowsTheHelpByEveryNameAWindowsUserTriesAndTheVersion) {
       {{"set", "--help"}, CliCommand::Kind::HELP},
       {{"wait", "B", "CBUS2=high", "--Help"}, CliCommand::Kind::HELP},
       {{"list", "--help"}, CliCommand::Kind::HELP},
+      {{"read", "/?"}, CliCommand::Kind::HELP},
+      {{"read", "-h"}, CliCommand::Kind::HELP},
+      {{"check", "-H"}, CliCommand::Kind::HELP},
+      {{"session", "/?"}, CliCommand::Kind::HELP},
+      {{"list", "-h"}, CliCommand::Kind::HELP},
+      {{"help", "set"}, CliCommand::Kind::HELP},
+      {{"HELP", "Session"}, CliCommand::Kind::HELP},
       {{"--version"}, CliCommand::Kind::VERSION},
   };
   for (const auto& c : cases) {
@@ -134,12 +142,10 @@ TEST(CommandLine, KnowsTheHelpByEveryNameAWindowsUserTriesAndTheVersion) {
 }
 
 TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
-  const std::string noDevice =
-      " needs a DEVICE: its DESCRIPTION, --serial SERIAL or --location LOCATION";
+  const std::string noDevice = " needs a DEVICE: a DESCRIPTION, --serial or --location";
   const std::string notADuration =
       " is not a DURATION; write a whole number of ms or s, from 1ms to 3600s";
-  const std::string twice =
-      "the device is named twice; name it once, by its DESCRIPTION, --serial or --location";
+  const std::string twice = "the device is named twice; name it once";
   const struct {
     Words words;
     std::string reason;
@@ -148,7 +154,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"blink", "B"}, "unknown command 'blink'"},
       {{"-v"}, "unknown option '-v'"},
       {{"--verbose", "list"}, "unknown option '--verbose'"},
-      {{"--help", "set"}, "unexpected argument 'set'"},
+      {{"--help", "blink"}, "unexpected argument 'blink'"},
       {{"--version", "x"}, "unexpected argument 'x'"},
       {{"list", "B"}, "unexpected argument 'B'"},
       {{"read"}, "read" + noDevice},
@@ -168,7 +174,8 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"set", "B", "--force"}, "unknown option '--force'"},
       {{"check", "--drive-pins"}, "check" + noDevice},
       {{"-x"}, "unknown option '-x'"},
-      {{"help", "set"}, "unexpected argument 'set'"},
+      {{"help", "blink"}, "unexpected argument 'blink'"},
+      {{"help", "set", "read"}, "unexpected argument 'set'"},
       {{"check", "B", "--drive-pins", "C"}, "unexpected argument 'C'"},
       // Durations.
       {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"}, "'5min'" + notADuration},
@@ -232,6 +239,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
     const ParsedCommandLine parsed = parse(c.words);
     EXPECT_FALSE(parsed.command);
     EXPECT_EQ(parsed.usageError, c.reason);
+    EXPECT_EQ(consoleLineFault("quorrel-cli: " + parsed.usageError), "");
   }
 }
 

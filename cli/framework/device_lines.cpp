@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "device/driver_status.h"
+
 namespace {
 
 // Bytes below 0x20 and 0x7F would break a line or its fields; every other byte is the driver's.
@@ -42,6 +44,6 @@ std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
                             std::uint32_t status) {
   const std::string why = device.openedElsewhere
                               ? "it is in use by another program"
-                              : "the driver answered status " + std::to_string(status);
+                              : "the driver answered " + driverStatusText(status);
   return "could not open the device with " + nameText(name) + ": " + why;
 }

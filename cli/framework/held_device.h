@@ -17,7 +17,7 @@
 #include "device/notice_sink.h"
 
 constexpr const char* NO_EEPROM_READ =
-    "this FTD2XX.dll cannot read the EEPROM; check the pins with --drive-pins instead";
+    "this FTD2XX.dll cannot read the EEPROM; use check --drive-pins";
 
 class HeldDevice {
  public:

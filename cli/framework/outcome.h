@@ -15,10 +15,12 @@
 #include "device/eeprom_image.h"
 #include "pins/pin_levels.h"
 
-// list: the devices of the pin kind, in the list's order.
+// list: the devices of the pin kind, in the list's order; with --all every record, in the
+// driver's order.
 struct DeviceList {
   std::vector<ListedDevice> devices;
   bool details = false;  // --long: serial number, location and use too
+  bool all = false;      // --all: every kind, each with its type code first
 };
 
 // set: every write was made.

@@ -15,7 +15,9 @@ struct ResultLines {
   Lines operator()(const DeviceList& list) const {
     Lines lines;
     for (const ListedDevice& device : list.devices) {
-      lines.push_back(list.details ? longListLine(device) : device.description);
+      lines.push_back(list.all       ? std::to_string(device.typeCode) + "\t" + longListLine(device)
+                      : list.details ? longListLine(device)
+                                     : device.description);
     }
     return lines;
   }

@@ -13,11 +13,7 @@ constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list t
 constexpr const char* WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.\n";
 constexpr const char* READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\n";
 constexpr const char* NOT_FOLLOWING =
-    "quorrel-cli: Some CBUS pins do not follow what is set: in the device's EEPROM they are not "
-    "I/O pins, or the circuit holds them.\n";
-constexpr const char* HOW_TO_SET =
-    "with the device maker's EEPROM tool, then unplug the board and plug it back in (the chip "
-    "reads its EEPROM only when it starts)\n";
+    "quorrel-cli: some pins do not follow what is set; check without --drive-pins\n";
 
 Strings concat(std::initializer_list<Strings> parts) {
   Strings all;
@@ -108,12 +104,63 @@ std::string jsonLinesDiffer(const std::string& expected, const std::string& actu
   return "";
 }
 
+std::string consoleLineFault(const std::string& line) {
+  const std::string prefix = "quorrel-cli: ";
+  if (line.rfind(prefix, 0) != 0) return "no prefix: " + line;
+  const std::string text = line.substr(prefix.size());
+  const char* const dialogNotices[] = {"No FT232R or FT245R devices found.",
+                                       "Failed to write data to CBUS pins.",
+                                       "Failed to read data from CBUS pins."};
+  for (const char* notice : dialogNotices) {
+    if (text == notice) return "";
+  }
+  // The library notices are the dialog's too: whole sentences that name the library.
+  if (text.rfind("The driver library", 0) == 0 || text.rfind("The FTD2XX.dll", 0) == 0) return "";
+  if (text.rfind("  ", 0) == 0) return "";  // a candidate, in list --long's form
+  if (text.empty()) return "empty: " + line;
+  if (std::isupper(static_cast<unsigned char>(text[0])) && text.rfind("CBUS", 0) != 0) {
+    return "starts with a capital: " + line;
+  }
+  if (text.back() == '.') return "ends with a full stop: " + line;
+  const bool outsideText = text.find_first_of("'\"") != std::string::npos ||
+                           text.find("the location 0x") != std::string::npos;
+  if (!outsideText && line.size() > 80) return "longer than 80 columns: " + line;
+  return "";
+}
+
+std::vector<StatusWords> driverStatuses() {
+  return {
+      {1, "status 1 (invalid handle)"},
+      {2, "status 2 (device not found)"},
+      {3, "status 3 (device not opened)"},
+      {4, "status 4 (I/O error)"},
+      {5, "status 5 (insufficient resources)"},
+      {6, "status 6 (invalid parameter)"},
+      {7, "status 7 (invalid baud rate)"},
+      {8, "status 8 (device not opened for erase)"},
+      {9, "status 9 (device not opened for write)"},
+      {10, "status 10 (failed to write to the device)"},
+      {11, "status 11 (EEPROM read failed)"},
+      {12, "status 12 (EEPROM write failed)"},
+      {13, "status 13 (EEPROM erase failed)"},
+      {14, "status 14 (EEPROM not present)"},
+      {15, "status 15 (EEPROM not programmed)"},
+      {16, "status 16 (invalid arguments)"},
+      {17, "status 17 (not supported)"},
+      {18, "status 18 (other error)"},
+      {19, "status 19 (device list not ready)"},
+      {42, "status 42"},
+  };
+}
+
 std::string helpText() {
   // The whole help as a user reads it: a change to any row shows here.
   return R"(usage:
-  quorrel-cli list [--long] [--json]
+  quorrel-cli list [--long] [--all] [--json]
       print the attached FT232R and FT245R devices; --long adds each one's
-      serial number, location, and whether another program has it open
+      serial number, location, and whether another program has it open; quorrel
+      lists only devices whose driver type code is 6: --all shows every device
+      and the code it reports
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
@@ -156,6 +203,8 @@ options:
   --serial SERIAL      the device with this serial number
   --location LOCATION  the device in this USB port, by its location id (0x0213)
   --long               list: add each one's serial number, location and use
+  --all                list: every device the driver reports, of any kind, in
+                       the driver's order, each with its type code first
   --timeout DURATION   wait: give up after this long, with status 4
   --every DURATION     wait: read this often (10ms when not given)
   --stop-on-error      session: end at the first reply that is not ok
@@ -233,7 +282,7 @@ std::vector<CliCase> sharedCliCases() {
        {"set", "Relay board", "CBUS0=high"},
        "",
        "quorrel-cli: could not open the device with the description \"Relay board\": the driver "
-       "answered status 3\n",
+       "answered status 3 (device not opened)\n",
        1,
        concat({listed(), {"open Relay board failed"}})},
       {"read: the open of a board in use fails",
@@ -295,8 +344,41 @@ std::vector<CliCase> sharedCliCases() {
        {"device 5 \"Dual port A\"", "device 6 \"B\""},
        {"read", "Dual port A"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"\n",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"; a "
+       "device of another kind (type code 5) has it\n",
        1,
+       listed()},
+      {"a board of type 5 only: told that a device of another kind has the text",
+       {"device 5 \"My Board\" serial=M1 location=0x0213"},
+       {"read", "My Board"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"My Board\"; a "
+       "device of another kind (type code 5) has it\n",
+       1,
+       listed()},
+      {"a serial number two devices of other kinds share",
+       {"device 5 \"X\" serial=S9", "device 7 \"Y\" serial=S9", "device 6 \"Z\" serial=S8"},
+       {"read", "--serial", "S9"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"S9\"; devices "
+       "of other kinds (type codes 5 and 7) have it\n",
+       1,
+       listed()},
+      {"list --all: a board of type 5 only",
+       {"device 5 \"My Board\" serial=M1 location=0x0213"},
+       {"list", "--all"},
+       "5\tM1\t0x0213\tfree\tMy Board\tother-kind\n",
+       "",
+       0,
+       listed()},
+      {"list --all: every kind, in the driver's order, one of each sharing a description",
+       {"device 6 \"beta\"", "device 5 \"Twin\" serial=D1", "device 6 \"Twin\" serial=D2",
+        "device 8 \"Alpha\" in-use"},
+       {"list", "--all"},
+       "6\t-\t0x0000\tfree\tbeta\n5\tD1\t0x0000\tfree\tTwin\tother-kind\n"
+       "6\tD2\t0x0000\tfree\tTwin\n8\t-\t0x0000\tin-use\tAlpha\tother-kind\n",
+       "",
+       0,
        listed()},
       {"three boards share the description",
        {"device 6 \"USB Serial\" serial=A1 location=0x0213",
@@ -435,7 +517,7 @@ std::vector<CliCase> sharedCliCases() {
        {"check", "B", "--drive-pins"},
        "",
        "quorrel-cli: could not open the device with the description \"B\": the driver answered "
-       "status 3\n",
+       "status 3 (device not opened)\n",
        1,
        concat({listed(), {"open B failed"}})},
       // check by the EEPROM
@@ -450,8 +532,7 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" cbus=txled,rxled,io,pwren"},
        {"check", "B"},
        "CBUS0=txled CBUS1=rxled CBUS2=io CBUS3=pwren\n",
-       "quorrel-cli: CBUS0, CBUS1 and CBUS3 are not I/O pins in the EEPROM; set them to I/O " +
-           std::string(HOW_TO_SET),
+       "quorrel-cli: CBUS0, CBUS1 and CBUS3 are not I/O pins; set them to io\n",
        1,
        eepromRead("B")},
       {"check --drive-pins agrees with the EEPROM about CBUS1",
@@ -465,33 +546,28 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" cbus=io,txled,io,io"},
        {"check", "B"},
        "CBUS0=io CBUS1=txled CBUS2=io CBUS3=io\n",
-       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " +
-           std::string(HOW_TO_SET),
+       "quorrel-cli: CBUS1 is not an I/O pin; set it to io\n",
        1,
        eepromRead("B")},
       {"check: a blank EEPROM",
        {"device 6 \"B\" eeprom=blank"},
        {"check", "B"},
        "",
-       "quorrel-cli: the EEPROM is blank: the chip runs on its built-in defaults, in which no "
-       "CBUS pin is an I/O pin; program the EEPROM, with CBUS0 to CBUS3 set to I/O, " +
-           std::string(HOW_TO_SET),
+       "quorrel-cli: the EEPROM is blank, so no CBUS pin is an I/O pin; program it\n",
        1,
        eepromRead("B")},
       {"check: a checksum that does not hold",
        {"device 6 \"B\" eeprom=bad-checksum"},
        {"check", "B"},
        "",
-       "quorrel-cli: the EEPROM's checksum is wrong: its contents cannot be trusted; program it "
-       "again, with CBUS0 to CBUS3 set to I/O, " +
-           std::string(HOW_TO_SET),
+       "quorrel-cli: the EEPROM's checksum is wrong: program the EEPROM again\n",
        1,
        eepromRead("B")},
       {"check: the EEPROM cannot be read",
        {"device 6 \"B\" fail-eeprom-read"},
        {"check", "B"},
        "",
-       "quorrel-cli: could not read the EEPROM: the driver failed to read word 0\n",
+       "quorrel-cli: could not read the EEPROM; replug the board or close what holds it\n",
        1,
        concat({listed(), {"open B", "read-eeprom failed", "close"}})},
       // the help and usage errors
@@ -499,6 +575,11 @@ std::vector<CliCase> sharedCliCases() {
       {"help: -h", {}, {"-h"}, helpText(), "", 0, {}},
       {"help: help", {}, {"help"}, helpText(), "", 0, {}},
       {"help: set --help", {}, {"set", "--help"}, helpText(), "", 0, {}},
+      {"help: read /?, the driver never asked", relay, {"read", "/?"}, helpText(), "", 0, {}},
+      {"help: check -h", relay, {"check", "-h"}, helpText(), "", 0, {}},
+      {"help: session /?", relay, {"session", "/?"}, helpText(), "", 0, {}},
+      {"help: list -h", relay, {"list", "-h"}, helpText(), "", 0, {}},
+      {"help: help set", relay, {"help", "set"}, helpText(), "", 0, {}},
       {"usage: a sequence that starts with a DURATION",
        relay,
        {"set", "Relay board", "100ms", "CBUS0=low"},
@@ -559,8 +640,7 @@ std::vector<CliCase> sharedCliCases() {
        R"({"functions": {"CBUS0": "io", "CBUS1": "txled", "CBUS2": "io", "CBUS3": "io"}, )"
        R"("all_io": false})"
        "\n",
-       "quorrel-cli: CBUS1 is not an I/O pin in the EEPROM; set it to I/O " +
-           std::string(HOW_TO_SET),
+       "quorrel-cli: CBUS1 is not an I/O pin; set it to io\n",
        1,
        eepromRead("B")},
       {"--json: check --drive-pins",

@@ -29,5 +29,20 @@ bool asksForJson(const CliCase& c);
 // `expected` (lines end in "\n", a "\r" before it aside); else what differs.
 std::string jsonLinesDiffer(const std::string& expected, const std::string& actual);
 
+// What is wrong with a line quorrel-cli writes on standard error, by the one style of its lines:
+// the prefix, then a start in lower case (a pin's name may start it), no full stop at the end,
+// and at most 80 columns, prefix included, unless it quotes outside text (the driver's or the
+// user's, in quotes) or lists a candidate. The dialog's own notices, which it shares word for
+// word, are left as they are. Empty when nothing is.
+std::string consoleLineFault(const std::string& line);
+
+// The driver's documented statuses and what each means, as the user reads them, and one it does
+// not document: each shown through a failed open.
+struct StatusWords {
+  unsigned status;
+  const char* words;  // "status 3 (device not opened)"
+};
+std::vector<StatusWords> driverStatuses();
+
 // The help as quorrel-cli prints it, each line ending in "\n", written out in full.
 std::string helpText();

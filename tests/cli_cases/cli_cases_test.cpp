@@ -44,6 +44,7 @@ TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
     }
     EXPECT_EQ(lines(host.errors), c.errors);
     EXPECT_EQ(driver.calls(), c.calls);
+    for (const std::string& line : host.errors) EXPECT_EQ(consoleLineFault(line), "");
   }
 }
 
@@ -75,6 +76,23 @@ TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
     for (const std::string& line : host.output) {
       EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
     }
+  }
+}
+
+TEST(SharedCliCases, EveryDriverStatusIsShownWithItsMeaning) {
+  for (const StatusWords& s : driverStatuses()) {
+    SCOPED_TRACE(s.words);
+    FakeClock clock;
+    DeviceBench bench([&] { return clock.now(); });
+    bench.attach(parseScenario("device 6 \"B\" fail-open=" + std::to_string(s.status) + "\n"));
+    RecordingHost host(&bench, &clock);
+
+    EXPECT_EQ(runQuorrelCli({"read", "B"}, host), 1);
+
+    EXPECT_EQ(host.errors, std::vector<std::string>{
+                               "quorrel-cli: could not open the device with the description \"B\": "
+                               "the driver answered " +
+                               std::string(s.words)});
   }
 }
 

@@ -443,8 +443,7 @@ TEST_F(QuorrelCliRun, ALibraryWithoutTheEepromReadRefusesOnlyTheEepromCheck) {
   EXPECT_EQ(check.status, 1u);
   EXPECT_EQ(check.output, "");
   EXPECT_EQ(check.errors,
-            "quorrel-cli: this FTD2XX.dll cannot read the EEPROM; check the pins with --drive-pins "
-            "instead\r\n");
+            "quorrel-cli: this FTD2XX.dll cannot read the EEPROM; use check --drive-pins\r\n");
   EXPECT_EQ(check.calls, Strings{}) << "nothing listed, nothing opened";
 
   const Outcome read = run({"device 6 \"B\" inputs=0x5"}, {"read", "B"}, folder.program());
@@ -657,6 +656,20 @@ TEST_F(QuorrelCliRun, ASessionReadsAStepsFileThatPowerShellWroteInUtf16) {
   EXPECT_EQ(outcome.output,
             "ready\t-\t0x0000\tfree\tB\r\nok\r\nok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n");
   EXPECT_EQ(outcome.status, 0u) << outcome.errors;
+}
+
+TEST_F(QuorrelCliRun, EveryDriverStatusIsShownWithItsMeaning) {
+  for (const StatusWords& s : driverStatuses()) {
+    expectOutcome({s.words,
+                   {"device 6 \"B\" fail-open=" + std::to_string(s.status)},
+                   {"read", "B"},
+                   "",
+                   "quorrel-cli: could not open the device with the description \"B\": the driver "
+                   "answered " +
+                       std::string(s.words) + "\r\n",
+                   1,
+                   concat({listed(), {"open B failed"}})});
+  }
 }
 
 }  // namespace
