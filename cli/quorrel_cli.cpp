@@ -52,8 +52,8 @@ int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
   JsonRenderer json(host);
   Renderer& renderer = inJson(parsed, words) ? static_cast<Renderer&>(json) : text;
   bool ranOnTheDriver = false;
-  const Outcome outcome = parsed.command ? run(*parsed.command, host, renderer, ranOnTheDriver)
-                                         : Outcome::failed(EXIT_USAGE, parsed.usageError);
+  Outcome outcome = Outcome::failed(EXIT_USAGE, parsed.usageError);
+  if (parsed.command) outcome = run(*parsed.command, host, renderer, ranOnTheDriver);
   renderer.show(outcome);
   if (ranOnTheDriver && host.stopReason() == CommandHost::Stop::INTERRUPTED) {
     return EXIT_INTERRUPTED;

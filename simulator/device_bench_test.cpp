@@ -75,6 +75,10 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
       "device 6 \"A\" eeprom=empty",
       "device 6 \"A\" unplugged-after=200ms",
       "device 6 \"A\" unplugged-after=200:300ms",
+      "device 6 \"A\" fail-open=0",
+      "device 6 \"A\" fail-open=three",
+      "device 6 \"A\" fail-eeprom-read=",
+      "device 6 \"A",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

@@ -74,6 +74,31 @@ bool startsWith(const std::string& word, const char* prefix, std::string& rest) 
   return true;
 }
 
+// fail-open=N, fail-eeprom-read=N: a failure with a status of the scenario's choosing, 1 and up.
+// False when the word is neither; then `valid` says nothing.
+bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, bool& valid) {
+  const struct {
+    const char* prefix;
+    bool SimulatedDevice::*flag;
+    std::uint32_t SimulatedDevice::*status;
+  } failures[] = {
+      {"fail-open=", &SimulatedDevice::failOpen, &SimulatedDevice::openFailure},
+      {"fail-eeprom-read=", &SimulatedDevice::failEepromRead, &SimulatedDevice::eepromReadFailure},
+  };
+  std::string value;
+  for (const auto& failure : failures) {
+    if (!startsWith(word, failure.prefix, value)) continue;
+    unsigned long long number = 0;
+    valid = parseNumber(value, number) && number != 0 && number <= 0xFFFFFFFFull;
+    if (valid) {
+      device.*failure.flag = true;
+      device.*failure.status = static_cast<std::uint32_t>(number);
+    }
+    return true;
+  }
+  return false;
+}
+
 // One of a device's options; false when the word is none.
 bool parseOption(const std::string& word, SimulatedDevice& device) {
   const struct {
@@ -92,6 +117,7 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
   }
   unsigned long long number = 0;
   std::string value;
+  bool known = false;
   if (startsWith(word, "inputs=", value)) return parseLevels(value, device.inputLevels);
   if (startsWith(word, "not-io=", value)) return parseLevels(value, device.notIoPins);
   if (startsWith(word, "inputs-after=", value)) return parseLaterInputs(value, device);
@@ -101,22 +127,7 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
     return true;
   }
   if (startsWith(word, "unplugged-after=", value)) return parseUnplugging(value, device);
-  // A failure with a status of the scenario's choosing, 1 and up.
-  const struct {
-    const char* prefix;
-    bool SimulatedDevice::*flag;
-    std::uint32_t SimulatedDevice::*status;
-  } failures[] = {
-      {"fail-open=", &SimulatedDevice::failOpen, &SimulatedDevice::openFailure},
-      {"fail-eeprom-read=", &SimulatedDevice::failEepromRead, &SimulatedDevice::eepromReadFailure},
-  };
-  for (const auto& failure : failures) {
-    if (!startsWith(word, failure.prefix, value)) continue;
-    if (!parseNumber(value, number) || number == 0 || number > 0xFFFFFFFFull) return false;
-    device.*failure.flag = true;
-    device.*failure.status = static_cast<std::uint32_t>(number);
-    return true;
-  }
+  if (parseFailureWithStatus(word, device, known)) return known;
   if (startsWith(word, "cbus=", value)) return parseCbusFunctions(value, device);
   if (word == "eeprom=blank") {
     device.eeprom = SimulatedDevice::Eeprom::BLANK;

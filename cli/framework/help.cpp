@@ -37,7 +37,8 @@ void addWrapped(std::vector<std::string>& lines, std::string line,
     const std::size_t space = breakAt(line);
     if (space == std::string::npos) break;
     lines.push_back(line.substr(0, space));
-    line = indent + line.substr(space + 1);
+    line.erase(0, space + 1);
+    line.insert(0, indent);
   }
   lines.push_back(line);
 }

@@ -723,9 +723,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        4,
        concat({listed(), {"open B", "get", "set 0x22", "get", "get", "close"}}),
-       {"read", "set CBUS1=high", "wait CBUS2=high --timeout 1ms",
-        "fr\xE9"
-        "d",
+       {"read", "set CBUS1=high", "wait CBUS2=high --timeout 1ms", std::string("fr\xE9") + "d",
         "version", "help", "quit"}},
       {"usage: a pin that is none",
        relay,
