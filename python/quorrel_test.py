@@ -7,6 +7,7 @@ simulator's call log: the masks written, and when each call began.
 
 import os
 import re
+import sys
 import shlex
 import tempfile
 import threading
@@ -14,6 +15,10 @@ import time
 import unittest
 
 import quorrel
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "examples")
+sys.path.insert(0, EXAMPLES)
+import QuorrelLibrary  # noqa: E402  pylint: disable=wrong-import-position
 
 
 def windows_path(path):
@@ -167,8 +172,18 @@ class BoardTest(unittest.TestCase):
             thread.start()
         for thread in threads:
             thread.join(60)
-        self.assertEqual(failures, [])
-        self.assertEqual(len(bench.masks()), 42, "20 sets and the release of each")
+        self.assertEqual(failures, [], "every set of both boards was answered ok")
+        opened = [line for line in bench.calls() if line.startswith("open ")]
+        self.assertEqual(len(opened), 2, "each board opened once, in its own session")
+
+    def test_the_guides_robot_library_drives_a_board(self):
+        bench = self.attach('device 6 "Rig" serial=A10K1234 inputs=0x4')
+        library = QuorrelLibrary.QuorrelLibrary("A10K1234")
+        library.set_pins(CBUS1="low")
+        library.pulse_pin("CBUS0", "low", "0.02")
+        self.assertEqual(library.wait_for_pins(timeout="1", CBUS2="high")["CBUS2"], "high")
+        library.close_board()
+        self.assertEqual(bench.masks(), ["0x20", "0x30", "0x20", "0x00"])
 
     def test_list_devices(self):
         self.attach('device 6 "beta" serial=B1', 'device 5 "Dual"', 'device 6 "Alpha"')
@@ -176,6 +191,20 @@ class BoardTest(unittest.TestCase):
         self.assertEqual([d["type"] for d in quorrel.list_devices(all=True)], [6, 5, 6])
         self.attach()
         self.assertEqual(quorrel.list_devices(), [])
+
+
+class GuideTest(unittest.TestCase):
+    def test_the_guide_prints_its_example_files_as_they_are(self):
+        guide = os.path.join(EXAMPLES, "..", "user-guide.txt")
+        with open(guide, encoding="utf-8") as text:
+            printed = text.read()
+        for name in sorted(os.listdir(EXAMPLES)):
+            if not name.endswith(".py"):
+                continue
+            with open(os.path.join(EXAMPLES, name), encoding="utf-8") as example:
+                lines = example.read().splitlines()
+            indented = "\n".join("  " + line if line else "" for line in lines)
+            self.assertIn(indented, printed, f"{name} is not in the guide as it is")
 
 
 if __name__ == "__main__":
