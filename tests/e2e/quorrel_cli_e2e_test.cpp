@@ -215,6 +215,10 @@ class SessionThroughPipes {
 class QuorrelCliRun : public testing::Test {
  protected:
   void SetUp() override {
+    // Every case runs the program beside the simulator; without it each would fail for that.
+    const std::string simulator = ownFolder() + "\\app\\FTD2XX.dll";
+    ASSERT_NE(GetFileAttributesA(simulator.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the simulator " << simulator << " is missing: the kit is incomplete";
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     const std::string base = std::string(folder) + "quorrel-cli-e2e-" +
@@ -551,6 +555,7 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
   EXPECT_EQ(session.exitStatus(), 2u) << "the first reply that was not ok";
   const Strings calls = callsInShort();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "open B"), 1);
+  ASSERT_FALSE(calls.empty()) << "no call reached the driver";
   EXPECT_EQ(calls.back(), "close");
 }
 
@@ -585,6 +590,7 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
       << "opened again once the board was back";
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 2)
       << "the pulled board's handle is closed too";
+  ASSERT_FALSE(calls.empty()) << "no call reached the driver";
   EXPECT_EQ(calls.back(), "close");
 }
 
@@ -636,7 +642,9 @@ TEST_F(QuorrelCliRun, WithoutExitOnEofTheEndOfInputLetsTheCommandUnderWayFinish)
   session.closeInput();
   EXPECT_EQ(session.reply(), "ok") << "the sleep and its reply finished";
   EXPECT_EQ(session.exitStatus(), 0u);
-  EXPECT_EQ(callsInShort().back(), "close");
+  const Strings calls = callsInShort();
+  ASSERT_FALSE(calls.empty()) << "no call reached the driver";
+  EXPECT_EQ(calls.back(), "close");
 }
 
 TEST_F(QuorrelCliRun, ASessionReadsAStepsFileThatPowerShellWroteInUtf16) {

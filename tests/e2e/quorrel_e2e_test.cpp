@@ -37,6 +37,11 @@ const int LOW[] = {IDC_CBUS0_LOW, IDC_CBUS1_LOW, IDC_CBUS2_LOW, IDC_CBUS3_LOW};
 class Quorrel : public testing::Test {
  protected:
   void SetUp() override {
+    // Every case drives the program beside the simulator; without it each would wait for
+    // windows that never come.
+    const std::string simulator = ownFolder() + "\\app\\FTD2XX.dll";
+    ASSERT_NE(GetFileAttributesA(simulator.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the simulator " << simulator << " is missing: the kit is incomplete";
     const std::string base = temporaryFolder() + "quorrel-e2e-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              testing::UnitTest::GetInstance()->current_test_info()->name();

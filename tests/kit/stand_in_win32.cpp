@@ -1,8 +1,11 @@
 // A stand-in for one test program of the kit, for proving the runner's verdict on programs that
 // go wrong: it lists three cases as the test framework does and, as QUORREL_STAND_IN says,
 // fails the second ("fail"), dies in the middle of the second with a crash's status ("crash"),
-// reports all three passed and then ends with status 3 ("exit"), or reports the first, starts a
-// child process and hangs ("hang"; the child hangs too). Anything else: all three pass.
+// writes through a null pointer in the middle of the second, a real crash ("null"), reports all
+// three passed and then ends with status 3 ("exit"), or reports the first, starts a child
+// process and hangs ("hang"; the child hangs too); or it ends with status 1 before it lists its
+// cases, as a program that cannot find what it needs does ("no-listing"). Anything else: all
+// three pass.
 #include <windows.h>
 
 #include <cstdio>
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
   const char* mode = std::getenv("QUORREL_STAND_IN");
   const std::string how = mode ? mode : "";
   if (how == "child") Sleep(INFINITE);
+  if (argc > 1 && std::strcmp(argv[1], "--gtest_list_tests") == 0 && how == "no-listing") {
+    line("stand-in: a file it needs is missing");
+    return 1;
+  }
   if (argc > 1 && std::strcmp(argv[1], "--gtest_list_tests") == 0) {
     line("StandIn.");
     line("  First");
@@ -62,6 +69,11 @@ int main(int argc, char** argv) {
     line("[ RUN      ] StandIn.Second");
     // The status a crash ends with, without a crash's dialog or debugger.
     TerminateProcess(GetCurrentProcess(), 0xC0000005);
+  }
+  if (how == "null") {
+    line("[ RUN      ] StandIn.Second");
+    int* volatile nowhere = nullptr;
+    *nowhere = 1;
   }
   if (how == "hang") {
     line("[ RUN      ] StandIn.Second");

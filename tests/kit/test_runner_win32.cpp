@@ -6,7 +6,8 @@
 // Exit status 0 only when nothing failed. It writes nothing but the log.
 #include <windows.h>
 
-// After windows.h, whose types it uses.
+// After windows.h, whose types they use.
+#include <bcrypt.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "kit_programs.h"
+#include "tests/kit/kit_files.h"
 #include "tests/kit/runner_arguments.h"
 #include "tests/kit/verdict.h"
 
@@ -114,17 +116,51 @@ struct Command {
   std::wstring folder;
 };
 
-// Runs the program in a job of its own, its output read from a pipe into `output` and the log.
-// When it ends, or at the limit, the job ends whatever it started.
-kit::ProgramRun run(const Command& command, DWORD limitSeconds, const Log& log) {
-  kit::ProgramRun ran;
+// One debug event of the program, handled as a debugger that only watches: the loader's breakpoint
+// and every first-chance exception go back to the program to handle; an exception nothing in it
+// handled (its second chance) ends it there, before Windows, or Wine, can show a crash dialog
+// and wait for a click. Gives the code of that exception, or 0.
+DWORD handleDebugEvent(const DEBUG_EVENT& event, HANDLE process) {
+  DWORD next = DBG_CONTINUE;
+  DWORD crashed = 0;
+  switch (event.dwDebugEventCode) {
+    case CREATE_PROCESS_DEBUG_EVENT:
+      if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+      break;
+    case LOAD_DLL_DEBUG_EVENT:
+      if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+      break;
+    case EXCEPTION_DEBUG_EVENT: {
+      const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+      if (!event.u.Exception.dwFirstChance) {
+        crashed = record.ExceptionCode;
+        TerminateProcess(process, record.ExceptionCode);
+      } else if (record.ExceptionCode != EXCEPTION_BREAKPOINT) {
+        next = DBG_EXCEPTION_NOT_HANDLED;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  ContinueDebugEvent(event.dwProcessId, event.dwThreadId, next);
+  return crashed;
+}
+
+// Runs the program in a job of its own, as its debugger, its output read from a pipe into
+// `output` and the log. When it ends, or at the limit, the job ends whatever it started.
+kit::Start run(const Command& command, DWORD limitSeconds, const Log& log) {
+  kit::Start ran;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle reader;
   Handle writer;
   Handle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
   Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (!CreatePipe(reader.put(), writer.put(), &inherit, 0) || !job.valid()) return ran;
+  if (!CreatePipe(reader.put(), writer.put(), &inherit, 0) || !job.valid()) {
+    ran.startError = GetLastError();
+    return ran;
+  }
   SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -139,7 +175,9 @@ kit::ProgramRun run(const Command& command, DWORD limitSeconds, const Log& log) 
   startup.hStdError = writer.get();
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(command.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED, nullptr, command.folder.c_str(), &startup, &process)) {
+                      CREATE_SUSPENDED | DEBUG_ONLY_THIS_PROCESS, nullptr, command.folder.c_str(),
+                      &startup, &process)) {
+    ran.startError = GetLastError();
     return ran;
   }
   const Handle thread(process.hThread);
@@ -149,16 +187,24 @@ kit::ProgramRun run(const Command& command, DWORD limitSeconds, const Log& log) 
   ResumeThread(thread.get());
   ran.started = true;
   const ULONGLONG deadline = GetTickCount64() + ULONGLONG{limitSeconds} * 1000;
-  for (;;) {
+  for (bool ended = false; !ended;) {
     drain(reader.get(), ran.output, log);
-    if (WaitForSingleObject(child.get(), 20) == WAIT_OBJECT_0) break;
-    if (GetTickCount64() >= deadline) {
+    DEBUG_EVENT event{};
+    if (WaitForDebugEvent(&event, 20)) {
+      ended = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
+      const DWORD crashed = handleDebugEvent(event, child.get());
+      if (crashed) ran.exception = crashed;
+    } else if (WaitForSingleObject(child.get(), 0) == WAIT_OBJECT_0) {
+      ended = true;
+    }
+    if (!ended && GetTickCount64() >= deadline) {
       ran.timedOut = true;
       TerminateJobObject(job.get(), 1);
       WaitForSingleObject(child.get(), 5000);
       break;
     }
   }
+  DebugActiveProcessStop(process.dwProcessId);
   drain(reader.get(), ran.output, log);
   DWORD status = 0;
   GetExitCodeProcess(child.get(), &status);
@@ -202,6 +248,41 @@ void waitForEnterWhenDoubleClicked() {
   ReadFile(input, line, sizeof line, &read, nullptr);
 }
 
+// A file's SHA-256 in lower-case hex, by the system's own hashing; nothing when it cannot be read.
+std::optional<std::string> sha256Of(const std::wstring& path) {
+  const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) {
+    return std::nullopt;
+  }
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  unsigned char digest[32] = {};
+  bool whole = BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0;
+  std::vector<unsigned char> chunk(1 << 16);
+  for (DWORD read = 0; whole;) {
+    if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
+      whole = false;
+    } else if (read == 0) {
+      break;
+    } else {
+      whole = BCryptHashData(hash, chunk.data(), read, 0) == 0;
+    }
+  }
+  whole = whole && BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
+  if (hash) BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+  if (!whole) return std::nullopt;
+  std::string hex;
+  for (unsigned char byte : digest) {
+    char two[3];
+    static_cast<void>(std::snprintf(two, sizeof two, "%02x", byte));
+    hex += two;
+  }
+  return hex;
+}
+
 // The kit's path of a program, as Windows writes it.
 std::string windowsPath(std::string path) {
   for (char& c : path) c = c == '/' ? '\\' : c;
@@ -209,6 +290,32 @@ std::string windowsPath(std::string path) {
 }
 
 }  // namespace
+
+// What is wrong with the kit's files, in one line; empty when every file is the kit's own.
+std::string kitFault(const std::wstring& kit) {
+  std::string list;
+  {
+    const Handle file(CreateFileW((kit + L"\\" + wide(kit::KIT_FILES)).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!file.valid()) {
+      return std::string("the kit is incomplete: ") + kit::KIT_FILES +
+             " is missing; unzip the kit again";
+    }
+    char chunk[4096];
+    for (DWORD read = 0; ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr) && read > 0;) {
+      list.append(chunk, read);
+    }
+  }
+  const std::optional<std::vector<kit::KitFile>> files = kit::parseKitFiles(list);
+  if (!files) {
+    return std::string("the kit has been changed: ") + kit::KIT_FILES +
+           " is not the one it came with; unzip the kit again";
+  }
+  return kit::kitFault(*files, [&](const std::string& path) {
+    return sha256Of(kit + L"\\" + wide(windowsPath(path)));
+  });
+}
 
 int main(int argc, char** argv) {
   const std::optional<unsigned long> limit =
@@ -224,6 +331,15 @@ int main(int argc, char** argv) {
         " characters); unzip the kit into a folder with a shorter path, such as C:\\quorrel-tests");
     return 2;
   }
+  // Before anything runs: a kit with a file missing or changed would only fail for that.
+  const std::string fault = kitFault(kit);
+  if (!fault.empty()) {
+    say("run-tests: " + fault);
+    return 2;
+  }
+  // The test programs run as they would without a debugger: Windows gives a debugged program its
+  // debug heap unless told not to.
+  SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
   const std::string path = logPath();
   const Log log(path);
   if (!log.ok()) {
@@ -239,22 +355,28 @@ int main(int argc, char** argv) {
     const std::wstring program = kit + L"\\" + wide(path);
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     log.write("==== " + path + " --gtest_list_tests\r\n");
-    const kit::ProgramRun listing =
-        run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
     kit::ProgramRun result;
-    result.listed = listing.started && !listing.timedOut && listing.status == 0;
+    result.listingStart = run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
+    const kit::Start& listing = result.listingStart;
+    result.listed =
+        listing.started && !listing.timedOut && !listing.exception && listing.status == 0;
     result.listing = listing.output;
     if (result.listed) {
       log.write("==== " + path + "\r\n");
-      result = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
-      result.listed = true;
-      result.listing = listing.output;
-      if (result.timedOut) {
+      const kit::Start ran = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
+      result.started = ran.started;
+      result.timedOut = ran.timedOut;
+      result.exception = ran.exception;
+      result.status = ran.status;
+      result.output = ran.output;
+      if (ran.timedOut) {
         log.write("\r\n==== stopped at the time limit of " + std::to_string(limitSeconds) +
                   " s, with every process it started\r\n");
       }
     }
     const kit::ProgramResults results = kit::judge(result);
+    const std::string marker = kit::logMarker(path, results);
+    if (!marker.empty()) log.write("\r\n" + marker + "\r\n");
     totals.add(results);
     say(kit::progressLine(++n, PROGRAM_COUNT, test.what, results));
   }

@@ -48,6 +48,52 @@ std::string statusText(std::uint32_t status) {
   return text;
 }
 
+// An exception's code as Windows writes it in its crash reports: "c0000005".
+std::string exceptionText(std::uint32_t code) {
+  char text[16];
+  static_cast<void>(std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(code)));
+  return text;
+}
+
+// The last line with something in it, quoted, to say what a program said before it ended.
+std::string lastWords(const std::string& output) {
+  const std::vector<std::string> all = lines(output);
+  for (auto line = all.rbegin(); line != all.rend(); ++line) {
+    if (line->find_first_not_of(" \t") != std::string::npos) return "; it said \"" + *line + "\"";
+  }
+  return "; it said nothing";
+}
+
+// Why a program listed no cases.
+std::string listingTrouble(const Start& listing) {
+  if (!listing.started) {
+    return "could not be started (Windows error " + std::to_string(listing.startError) + ")";
+  }
+  if (listing.timedOut) return "did not list its cases within the time limit";
+  if (listing.exception) {
+    return "crashed with exception " + exceptionText(listing.exception) +
+           " before it listed its cases";
+  }
+  if (listing.status != 0) {
+    return "ended with status " + statusText(listing.status) + " before it listed its cases" +
+           lastWords(listing.output);
+  }
+  return "listed no cases" + lastWords(listing.output);
+}
+
+// The case a program was in when it ended: the last that began and did not end.
+std::string caseUnderWay(const std::string& output) {
+  std::string under;
+  for (const std::string& line : lines(output)) {
+    if (startsWith(line, "[ RUN      ] ")) under = line.substr(13);
+    if (startsWith(line, "[       OK ] ") || startsWith(line, "[  FAILED  ] ") ||
+        startsWith(line, "[  SKIPPED ] ")) {
+      under.clear();
+    }
+  }
+  return under;
+}
+
 }  // namespace
 
 std::vector<std::string> listedCases(const std::string& listing) {
@@ -80,7 +126,7 @@ ProgramResults judge(const ProgramRun& run) {
       run.listed ? listedCases(run.listing) : std::vector<std::string>{};
   if (cases.empty()) {
     results.failed = 1;
-    results.trouble = "could not be run";
+    results.trouble = listingTrouble(run.listingStart);
     return results;
   }
   results.cases = static_cast<int>(cases.size());
@@ -99,7 +145,11 @@ ProgramResults judge(const ProgramRun& run) {
     }
   }
   if (!run.started) {
-    results.trouble = "could not be run";
+    results.trouble = "could not be started";
+  } else if (run.exception) {
+    const std::string under = caseUnderWay(run.output);
+    results.trouble = "crashed with exception " + exceptionText(run.exception) +
+                      (under.empty() ? "" : " in " + under);
   } else if (run.timedOut) {
     results.trouble = "stopped at the time limit";
   } else if (run.status != 0) {
@@ -133,7 +183,7 @@ std::string lastLine(const Totals& totals) {
 std::string progressLine(int number, int of, const std::string& what,
                          const ProgramResults& results) {
   std::string line = "[" + std::to_string(number) + "/" + std::to_string(of) + "] " + what + ": ";
-  if (results.cases == 0) return line + "could not be run";
+  if (results.cases == 0) return line + "could not be run; it " + results.trouble;
   line += std::to_string(results.passed) + " of " + std::to_string(results.cases) + " passed";
   if (results.skipped) {
     line += ", " + std::to_string(results.skipped) + " skipped";
@@ -142,6 +192,11 @@ std::string progressLine(int number, int of, const std::string& what,
   if (results.failed) line += ", " + std::to_string(results.failed) + " failed";
   if (!results.trouble.empty()) line += "; it " + results.trouble;
   return line;
+}
+
+std::string logMarker(const std::string& program, const ProgramResults& results) {
+  if (results.trouble.empty()) return "";
+  return "[  FAILED  ] " + program + ": it " + results.trouble;
 }
 
 bool waitsForEnter(bool inputIsConsole, int processes, bool parentShares,

@@ -19,12 +19,25 @@ std::vector<std::string> listedCases(const std::string& listing);
 
 bool isDisabled(const std::string& testCase);
 
-// How one program's run went, as the runner saw it.
+// How one start of a program went, as the runner saw it: its listing (--gtest_list_tests) or its
+// run.
+struct Start {
+  bool started = false;
+  unsigned long startError = 0;  // Windows' error, when it could not be started
+  bool timedOut = false;         // ended at the time limit
+  std::uint32_t exception = 0;   // the code of an exception nothing in it handled, which ended it
+  std::uint32_t status = 0;      // its exit status, when it ended by itself
+  std::string output{};
+};
+
+// How one program's listing and run went.
 struct ProgramRun {
   bool listed = false;  // the listing ran and ended with status 0
   std::string listing{};
-  bool started = false;      // the run itself started
-  bool timedOut = false;     // ended at the time limit
+  Start listingStart{};
+  bool started = false;   // the run itself started
+  bool timedOut = false;  // ended at the time limit
+  std::uint32_t exception = 0;
   std::uint32_t status = 0;  // its exit status, when it ended by itself
   std::string output{};
 };
@@ -35,8 +48,10 @@ struct ProgramResults {
   int skipped = 0;  // the cases the program skipped, and those it holds disabled
   int disabled = 0;
   int failed = 0;
-  // Why failures were counted beyond the cases themselves: "could not be run", "ended with
-  // status 3", "stopped at the time limit"; empty when there is none.
+  // Why failures were counted beyond the cases themselves, after "it": "could not be started
+  // (Windows error 2)", "ended with status 1 before it listed its cases", "listed no cases",
+  // "crashed with exception c0000005 in Suite.Case", "ended with status 3", "stopped at the
+  // time limit"; empty when there is none.
   std::string trouble{};
 };
 
@@ -53,6 +68,11 @@ struct Totals {
 
 // "N passed, M failed", then ", K skipped" when some were.
 std::string lastLine(const Totals& totals);
+
+// The log's line for a program whose trouble counted failures, with the marker the verdict's
+// advice names: "[  FAILED  ] tests\\x.exe: it could not be started (Windows error 2)"; empty
+// when there is none.
+std::string logMarker(const std::string& program, const ProgramResults& results);
 
 // The runner's line of progress for one program: "[2/6] what: 7 of 7 passed, 1 skipped".
 std::string progressLine(int number, int of, const std::string& what,

@@ -50,14 +50,22 @@ TEST(KitVerdict, ListsEveryCaseWithItsSuiteAndWithoutItsParameter) {
 }
 
 TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
-  ProgramRun notStarted;
-  notStarted.listed = false;
   ProgramRun listedOnly = ran("");
   listedOnly.started = false;
   ProgramRun hung = ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n");
   hung.timedOut = true;
   ProgramRun hungAtTheEnd = ran(allPass());
   hungAtTheEnd.timedOut = true;
+  ProgramRun crashed = ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n", 0xC0000005);
+  crashed.exception = 0xC0000005;
+  ProgramRun cannotStart;
+  cannotStart.listingStart.startError = 2;
+  ProgramRun listingFailed;
+  listingFailed.listingStart = {true, 0, false, 0, 1, "Running main()\r\nno FTD2XX.dll\r\n\r\n"};
+  ProgramRun listsNothing;
+  listsNothing.listingStart = {true, 0, false, 0, 0, ""};
+  ProgramRun listingCrashed;
+  listingCrashed.listingStart = {true, 0, false, 0xC0000005, 0xC0000005, ""};
   ProgramRun disabled =
       ran(ok("Pins.Encode") + ok("Pins.Decode") + "\r\n  YOU HAVE 1 DISABLED TEST\r\n");
   disabled.listing =
@@ -79,8 +87,16 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
        "ended with status 0xC0000005"},
       {"every case passed, then a status other than 0", ran(allPass(), 3), 3, 0, 1,
        "ended with status 3"},
-      {"a program that cannot be listed", notStarted, 0, 0, 1, "could not be run"},
-      {"listed, but the run would not start", listedOnly, 0, 0, 4, "could not be run"},
+      {"a crash, stopped by the runner as its debugger", crashed, 1, 0, 3,
+       "crashed with exception c0000005 in Pins.Decode"},
+      {"a program that cannot be started", cannotStart, 0, 0, 1,
+       "could not be started (Windows error 2)"},
+      {"a program that ends before it lists its cases", listingFailed, 0, 0, 1,
+       "ended with status 1 before it listed its cases; it said \"no FTD2XX.dll\""},
+      {"a program that lists no case", listsNothing, 0, 0, 1, "listed no cases; it said nothing"},
+      {"a program that crashes while it lists", listingCrashed, 0, 0, 1,
+       "crashed with exception c0000005 before it listed its cases"},
+      {"listed, but the run would not start", listedOnly, 0, 0, 4, "could not be started"},
       {"a hang ended at the limit", hung, 1, 0, 3, "stopped at the time limit"},
       {"a hang after the last case", hungAtTheEnd, 3, 0, 1, "stopped at the time limit"},
       {"skipped cases",
@@ -119,8 +135,14 @@ TEST(KitVerdict, SaysTheFiguresInTheLastLineAndEachProgramsLine) {
   EXPECT_EQ(kit::lastLine(totals), "5 passed, 1 failed, 1 skipped");
   EXPECT_EQ(kit::lastLine({}), "0 passed, 0 failed");
   ProgramRun missing;
-  EXPECT_EQ(kit::progressLine(1, 6, "the device logic", kit::judge(missing)),
-            "[1/6] the device logic: could not be run");
+  missing.listingStart.startError = 2;
+  const kit::ProgramResults notRun = kit::judge(missing);
+  EXPECT_EQ(kit::progressLine(1, 6, "the device logic", notRun),
+            "[1/6] the device logic: could not be run; it could not be started (Windows error 2)");
+  EXPECT_EQ(kit::logMarker("tests\\unit.exe", notRun),
+            "[  FAILED  ] tests\\unit.exe: it could not be started (Windows error 2)")
+      << "the marker the last line's advice names";
+  EXPECT_EQ(kit::logMarker("tests\\unit.exe", kit::judge(ran(allPass()))), "");
 }
 
 TEST(KitVerdict, KeepsTheWindowOpenOnlyInAConsoleOfItsOwn) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -237,6 +239,125 @@ TEST(Resources, CarryTheOneVersionEverywhereItIsShown) {
   // The About box's line is fixed text; it must name the same version.
   const Template about = loadTemplate(IDD_ABOUT_BOX);
   EXPECT_EQ(about.controls.at(1).text, std::string("quorrel Version ") + QUORREL_VERSION);
+}
+
+// --- every text fits its control, measured as Windows draws it at this PC's DPI
+
+INT_PTR CALLBACK quietDialog(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+struct Measured {
+  std::string what;  // the control, as a reader of the failure knows it
+  SIZE text{};       // what its text takes, in pixels, its blank trailing bearing not counted
+  SIZE room{};       // what the control gives it
+};
+
+// The pixels a text takes in the control's own font, as its ink: drawn black on white into a
+// bitmap, word-wrapped to the room's width where the control wraps (a static text), on one line
+// where it does not (a button or a check box), and measured to its last inked column and its last
+// line, so that the blank bearing after the last character may pass the edge.
+SIZE textSize(HWND control, const std::wstring& text, bool wraps, LONG width, UINT prefix) {
+  HDC screen = GetDC(control);
+  HDC dc = CreateCompatibleDC(screen);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  const UINT flags = prefix | DT_NOCLIP | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+  RECT cell{0, 0, width, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell, DT_CALCRECT | flags);
+  const LONG w = std::max(cell.right, width) + 16;
+  const LONG h = cell.bottom + 4;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT all{0, 0, w, h};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  RECT draw{0, 0, width, h};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &draw, flags);
+  GdiFlush();
+  LONG inkRight = 0;
+  const auto* pixel = static_cast<const DWORD*>(bits);
+  for (LONG y = 0; y < h; ++y) {
+    for (LONG x = 0; x < w; ++x) {
+      if ((pixel[y * w + x] & 0xFFFFFF) != 0xFFFFFF) inkRight = std::max(inkRight, x + 1);
+    }
+  }
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  ReleaseDC(control, screen);
+  return {inkRight, cell.bottom - cell.top};
+}
+
+BOOL CALLBACK measureControl(HWND control, LPARAM found) {
+  wchar_t className[32] = {};
+  GetClassNameW(control, className, 32);
+  const std::wstring cls = className;
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  if (text.empty() || (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON)) return TRUE;
+  RECT client{};
+  GetClientRect(control, &client);
+  SIZE room{client.right, client.bottom};
+  const LONG kind = style & BS_TYPEMASK;
+  const bool staticText = cls == L"Static";
+  const bool box = !staticText && (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX ||
+                                   kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON);
+  if (box) room.cx -= GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE);
+  if (!staticText && !box) room.cx -= 2 * GetSystemMetrics(SM_CXEDGE);  // a push button's frame
+  const UINT prefix = staticText && (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+  std::string narrow;
+  for (wchar_t c : text) narrow += static_cast<char>(c);
+  std::string name = staticText ? "static text" : box ? "check box or radio button" : "button";
+  if (const int id = GetDlgCtrlID(control); id > 0 && id != 0xFFFF) {
+    name += " " + std::to_string(id);
+  }
+  reinterpret_cast<std::vector<Measured>*>(found)->push_back(
+      {name + " \"" + narrow + "\"", textSize(control, text, staticText, room.cx, prefix), room});
+  return TRUE;
+}
+
+TEST(DialogTexts, EveryTextFitsItsControlAtThisPcsDpi) {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  const struct {
+    const char* name;
+    int id;
+  } dialogs[] = {{"the main dialog", IDD_PIN_DIALOG}, {"the About box", IDD_ABOUT_BOX}};
+  const std::string notice = loadTemplate(IDD_ABOUT_BOX).controls.at(2).text;
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(std::string(dialog.name) + " at " + std::to_string(dpi) + " DPI");
+    HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialog.id),
+                                     nullptr, &quietDialog, 0);
+    ASSERT_NE(window, nullptr);
+    std::vector<Measured> found;
+    EnumChildWindows(window, &measureControl, reinterpret_cast<LPARAM>(&found));
+    EXPECT_FALSE(found.empty());
+    for (const Measured& m : found) {
+      if (m.text.cx <= m.room.cx && m.text.cy <= m.room.cy) continue;
+      const std::string misfit = std::string(dialog.name) + ": the " + m.what + " needs " +
+                                 std::to_string(m.text.cx) + "x" + std::to_string(m.text.cy) +
+                                 " px and its control has " + std::to_string(m.room.cx) + "x" +
+                                 std::to_string(m.room.cy) + " px";
+      // The design fixes every control's size and every text but the About box's notice line:
+      // a misfit of its own is told here, for the PC's report, and only ours fails.
+      if (m.what.find("\"" + notice + "\"") != std::string::npos) {
+        ADD_FAILURE() << misfit;
+      } else {
+        std::printf("note: %s (text and size fixed by the design)\n", misfit.c_str());
+      }
+    }
+    DestroyWindow(window);
+  }
 }
 
 }  // namespace
