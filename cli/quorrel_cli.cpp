@@ -50,7 +50,9 @@ int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
   const ParsedCommandLine parsed = parseCommandLine(words, commandTable());
   TextRenderer text(host);
   JsonRenderer json(host);
-  Renderer& renderer = inJson(parsed, words) ? static_cast<Renderer&>(json) : text;
+  Renderer* chosen = &text;
+  if (inJson(parsed, words)) chosen = &json;
+  Renderer& renderer = *chosen;
   bool ranOnTheDriver = false;
   Outcome outcome = Outcome::failed(EXIT_USAGE, parsed.usageError);
   if (parsed.command) outcome = run(*parsed.command, host, renderer, ranOnTheDriver);

@@ -6,10 +6,15 @@
 
 namespace {
 
-const std::string A(64, 'a');
-const std::string B(64, 'b');
+// Two sums, all one digit.
+std::string sum(char digit) {
+  std::string digits(64, digit);
+  return digits;
+}
 
 TEST(KitFiles, ReadTheListInTheFormatOfSha256Sums) {
+  const std::string A = sum('a');
+  const std::string B = sum('b');
   const auto files = kit::parseKitFiles(A + "  simulator/FTD2XX.dll\r\n" + std::string(64, 'B') +
                                         "  e2e/app/quorrel cli.exe\n\n");
   ASSERT_TRUE(files);
@@ -24,6 +29,8 @@ TEST(KitFiles, ReadTheListInTheFormatOfSha256Sums) {
 }
 
 TEST(KitFiles, NameTheFirstFileMissingOrChanged) {
+  const std::string A = sum('a');
+  const std::string B = sum('b');
   const std::vector<kit::KitFile> files{{A, "quorrel.exe"}, {B, "simulator/FTD2XX.dll"}};
   const struct {
     const char* name;

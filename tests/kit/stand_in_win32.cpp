@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
   if (how == "null") {
     line("[ RUN      ] StandIn.Second");
     int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // The crash is the point: an access violation that nothing handles.
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
+    *nowhere = 1;  // cppcheck-suppress nullPointer
   }
   if (how == "hang") {
     line("[ RUN      ] StandIn.Second");

@@ -123,6 +123,8 @@ struct Command {
 DWORD handleDebugEvent(const DEBUG_EVENT& event, HANDLE process) {
   DWORD next = DBG_CONTINUE;
   DWORD crashed = 0;
+  // A debug event is a union, told apart by its code: Win32 gives it no other form.
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
   switch (event.dwDebugEventCode) {
     case CREATE_PROCESS_DEBUG_EVENT:
       if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
@@ -143,6 +145,7 @@ DWORD handleDebugEvent(const DEBUG_EVENT& event, HANDLE process) {
     default:
       break;
   }
+  // NOLINTEND(cppcoreguidelines-pro-type-union-access)
   ContinueDebugEvent(event.dwProcessId, event.dwThreadId, next);
   return crashed;
 }

@@ -260,7 +260,8 @@ struct Measured {
 SIZE textSize(HWND control, const std::wstring& text, bool wraps, LONG width, UINT prefix) {
   HDC screen = GetDC(control);
   HDC dc = CreateCompatibleDC(screen);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_GETFONT answers the handle as an LRESULT
+  auto* const font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
   const UINT flags = prefix | DT_NOCLIP | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
   RECT cell{0, 0, width, 0};
@@ -320,6 +321,7 @@ BOOL CALLBACK measureControl(HWND control, LPARAM found) {
   if (const int id = GetDlgCtrlID(control); id > 0 && id != 0xFFFF) {
     name += " " + std::to_string(id);
   }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumChildWindows hands its LPARAM back
   reinterpret_cast<std::vector<Measured>*>(found)->push_back(
       {name + " \"" + narrow + "\"", textSize(control, text, staticText, room.cx, prefix), room});
   return TRUE;
