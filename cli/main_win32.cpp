@@ -23,11 +23,11 @@ namespace {
 // the program that drives a session is gone. A console control handler takes no argument, so
 // these are the program's only globals.
 HANDLE stopEvent = nullptr;
-std::atomic<CommandHost::Stop> stopReason{CommandHost::Stop::NONE};
+std::atomic<CommandHost::Stop> programStop{CommandHost::Stop::NONE};
 
 void requestStop(CommandHost::Stop why) {
   CommandHost::Stop none = CommandHost::Stop::NONE;
-  stopReason.compare_exchange_strong(none, why);
+  programStop.compare_exchange_strong(none, why);
   SetEvent(stopEvent);
 }
 
@@ -95,7 +95,7 @@ class ConsoleHost : public CliHost {
   // As the dialog's sorted list orders its entries.
   int compareText(const char* a, const char* b) const override { return lstrcmpiA(a, b); }
   Clock& clock() override { return m_clock; }
-  Stop stopReason() const override { return ::stopReason.load(); }
+  Stop stopReason() const override { return programStop.load(); }
 
  private:
   std::optional<LibraryDriver> m_driver;
