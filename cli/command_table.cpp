@@ -55,33 +55,10 @@ std::string setEvery(ParseState& state, const std::string& value) {
   return "";
 }
 
-std::string setLong(ParseState& state, const std::string&) {
-  state.command.longList = true;
-  return "";
-}
-
-std::string setAllRecords(ParseState& state, const std::string&) {
-  state.command.allRecords = true;
-  return "";
-}
-
-std::string setStopOnError(ParseState& state, const std::string&) {
-  state.command.stopOnError = true;
-  return "";
-}
-
-std::string setExitOnEof(ParseState& state, const std::string&) {
-  state.command.exitOnEof = true;
-  return "";
-}
-
-std::string setRelease(ParseState& state, const std::string&) {
-  state.command.release = true;
-  return "";
-}
-
-std::string setJson(ParseState& state, const std::string&) {
-  state.command.json = true;
+// An option without a value that turns on what it names.
+template <bool CliCommand::*Flag>
+std::string setFlag(ParseState& state, const std::string&) {
+  state.command.*Flag = true;
   return "";
 }
 
@@ -128,14 +105,14 @@ constexpr OptionRow LONG_LIST{"--long",
                               "add each one's serial number, location and use",
                               TakenBy::ITS_SUBCOMMANDS,
                               Shown::IN_USAGE,
-                              &setLong};
+                              &setFlag<&CliCommand::longList>};
 constexpr OptionRow ALL_RECORDS{"--all",
                                 nullptr,
                                 "every device the driver reports, of any kind, in the driver's "
                                 "order, each with its type code first",
                                 TakenBy::ITS_SUBCOMMANDS,
                                 Shown::IN_USAGE,
-                                &setAllRecords};
+                                &setFlag<&CliCommand::allRecords>};
 constexpr OptionRow TIMEOUT{
     "--timeout",     "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
     Shown::IN_USAGE, &setTimeout};
@@ -147,26 +124,26 @@ constexpr OptionRow EVERY{"--every",
                           &setEvery};
 constexpr OptionRow STOP_ON_ERROR{
     "--stop-on-error",        nullptr,         "end at the first reply that is not ok",
-    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setStopOnError};
+    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setFlag<&CliCommand::stopOnError>};
 constexpr OptionRow EXIT_ON_EOF{"--exit-on-eof",
                                 nullptr,
                                 "end as soon as standard input ends, even in the middle of a "
                                 "command; use it when a program drives the session",
                                 TakenBy::ITS_SUBCOMMANDS,
                                 Shown::IN_USAGE,
-                                &setExitOnEof};
+                                &setFlag<&CliCommand::exitOnEof>};
 constexpr OptionRow RELEASE{"--release",
                             nullptr,
                             "make every pin an input before the session closes the device",
                             TakenBy::ITS_SUBCOMMANDS,
                             Shown::IN_USAGE,
-                            &setRelease};
+                            &setFlag<&CliCommand::release>};
 constexpr OptionRow JSON{"--json",
                          nullptr,
                          "write the result, or the error, as one line of JSON",
                          TakenBy::ITS_SUBCOMMANDS,
                          Shown::IN_USAGE,
-                         &setJson};
+                         &setFlag<&CliCommand::json>};
 constexpr OptionRow DRIVE_PINS{
     "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};

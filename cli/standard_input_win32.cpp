@@ -2,23 +2,17 @@
 
 #include <string>
 
+#include "cli/text_win32.h"
+
 namespace {
 
 // How far the reading runs ahead of the session; a caller that writes more waits, as a pipe's
 // writer does, so memory for input stays well under a megabyte.
 constexpr std::size_t MOST_HELD = 64 * 1024;
 
-// A line read as UTF-16, in the ANSI code page the driver's text is in; a character the code page
-// lacks becomes its default character.
+// A line read as UTF-16, in the ANSI code page the driver's text is in.
 std::string inAnsi(const std::u16string& text) {
-  if (text.empty()) return "";
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int units = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return "";
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, units, bytes.data(), size, nullptr, nullptr);
-  return bytes;
+  return fromUtf16(reinterpret_cast<const wchar_t*>(text.data()), text.size(), CP_ACP);
 }
 
 class Locked {

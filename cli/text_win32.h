@@ -4,6 +4,10 @@
 // at a time, and what does not convert becomes U+FFFD, so the result is always UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 std::string utf8FromCodePage(const std::string& text, unsigned codePage);
+
+// UTF-16 text in a code page; a character the code page lacks becomes its default character.
+std::string fromUtf16(const wchar_t* text, std::size_t units, unsigned codePage);

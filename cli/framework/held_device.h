@@ -45,8 +45,6 @@ class HeldDevice {
   // Closes the device and forgets the choice: the next prepare lists and chooses again.
   void forget();
 
-  // For the calls on the open device: their failures are noted here.
-  NoticeSink& notices() { return m_notices; }
   // A command that failed on the device: the words of the first failure noted since the last
   // prepare.
   Outcome failed() const { return Outcome::failed(EXIT_DEVICE_FAILED, m_notices.first); }

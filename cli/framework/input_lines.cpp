@@ -12,6 +12,28 @@ bool startsWith(const std::string& text, const char* mark, std::size_t size) {
 // Room for the carriage returns that end a line of the longest length.
 constexpr std::size_t ROOM = LONGEST_LINE + 2;
 
+// One character into the line under way, bytes or UTF-16 alike; false for the line's end. What
+// comes past the room is dropped, and the line is then too long.
+template <class Text>
+bool grow(Text& line, typename Text::value_type c, bool& tooLong) {
+  if (c == '\n') return false;
+  if (line.size() < ROOM) {
+    line += c;
+  } else {
+    tooLong = true;
+  }
+  return true;
+}
+
+// What a finished line is, once the carriage returns of its ending are taken off.
+template <class Text>
+InputLine::Kind kindOf(Text& line, bool tooLong) {
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  if (tooLong || line.size() > LONGEST_LINE) return InputLine::Kind::TOO_LONG;
+  return line.find(typename Text::value_type{}) == Text::npos ? InputLine::Kind::TEXT
+                                                              : InputLine::Kind::HAS_NUL;
+}
+
 }  // namespace
 
 void InputLines::add(const char* bytes, std::size_t size) {
@@ -52,50 +74,18 @@ void InputLines::decide(bool atEnd) {
 }
 
 void InputLines::addByte(char byte) {
-  if (byte == '\n') {
-    finishLine();
-    return;
-  }
-  if (m_line.size() < ROOM) {
-    m_line += byte;
-  } else {
-    m_tooLong = true;
-  }
+  if (!grow(m_line, byte, m_tooLong)) finishLine();
 }
 
 void InputLines::addUnit(char16_t unit) {
-  if (unit == u'\n') {
-    finishLine();
-    return;
-  }
-  if (m_wide.size() < ROOM) {
-    m_wide += unit;
-  } else {
-    m_tooLong = true;
-  }
+  if (!grow(m_wide, unit, m_tooLong)) finishLine();
 }
 
 void InputLines::finishLine() {
   InputLine line;
-  if (m_encoding == Encoding::UTF16) {
-    while (!m_wide.empty() && m_wide.back() == u'\r') m_wide.pop_back();
-    if (!m_tooLong && m_wide.size() <= LONGEST_LINE) {
-      line.kind = m_wide.find(u'\0') == std::u16string::npos ? InputLine::Kind::TEXT
-                                                             : InputLine::Kind::HAS_NUL;
-      if (line.kind == InputLine::Kind::TEXT) line.text = m_toAnsi(m_wide);
-    } else {
-      line.kind = InputLine::Kind::TOO_LONG;
-    }
-  } else {
-    while (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
-    if (m_tooLong || m_line.size() > LONGEST_LINE) {
-      line.kind = InputLine::Kind::TOO_LONG;
-    } else if (m_line.find('\0') != std::string::npos) {
-      line.kind = InputLine::Kind::HAS_NUL;
-    } else {
-      line.text = m_line;
-    }
-  }
+  const bool wide = m_encoding == Encoding::UTF16;
+  line.kind = wide ? kindOf(m_wide, m_tooLong) : kindOf(m_line, m_tooLong);
+  if (line.kind == InputLine::Kind::TEXT) line.text = wide ? m_toAnsi(m_wide) : m_line;
   m_line.clear();
   m_wide.clear();
   m_tooLong = false;
