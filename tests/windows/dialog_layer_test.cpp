@@ -161,7 +161,7 @@ TEST(DialogLayer, CountsOnlyAnExactlyCheckedBoxAsCheckedAndTalksToTheComboIn8Bit
     EXPECT_EQ(SendMessageA(d.combo.window(), CB_GETCOUNT, 0, 0), 0);
     d.EndDialog(IDOK);
   });
-  dialog.DoModal();
+  EXPECT_EQ(dialog.DoModal(), IDOK) << "the dialog was made and its checks ran";
 }
 
 TEST(DialogLayer, CancelAndOkEndTheRunWithTheirResult) {
@@ -204,7 +204,7 @@ TEST(DialogLayer, CentresOnTheScreenAndABoxWithoutParentOverTheMainWindow) {
     main.EndDialog(IDOK);
   });
   app.setMainWindow(&dialog);
-  dialog.DoModal();
+  EXPECT_EQ(dialog.DoModal(), IDOK) << "the dialog was made and its checks ran";
   app.setMainWindow(nullptr);
 }
 
