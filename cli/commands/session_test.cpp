@@ -33,6 +33,17 @@ struct SessionCase {
 
 void none(FakeDriver&) {}
 
+// A session's surroundings: board B (serial number S1, at 0x0213) attached, the driver's calls
+// noted in short, a clock that moves only when slept on.
+struct SessionRig {
+  SessionRig() { driver.attach({"B", "S1", 0x0213}); }
+
+  FakeDriver driver;
+  FakeClock clock;
+  ShortCallLog calls{driver};
+  RecordingHost host{&calls, &clock};
+};
+
 TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
   const Strings device{"B"};
   const SessionCase cases[] = {
@@ -116,23 +127,19 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
   };
   for (const SessionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDriver driver;
-    FakeClock clock;
-    driver.attach({"B", "S1", 0x0213});
-    driver.setPinState(0x05);
-    c.fault(driver);
-    ShortCallLog calls(driver);
-    RecordingHost host(&calls, &clock);
-    host.input = c.input;
-    host.echoInput = true;
+    SessionRig rig;
+    rig.driver.setPinState(0x05);
+    c.fault(rig.driver);
+    rig.host.input = c.input;
+    rig.host.echoInput = true;
     Strings words{"session"};
     words.insert(words.end(), c.words.begin(), c.words.end());
 
-    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+    EXPECT_EQ(runQuorrelCli(words, rig.host), c.status);
 
-    EXPECT_EQ(host.output, c.output);
-    EXPECT_EQ(host.errors, Strings{});
-    const Strings& made = calls.calls();
+    EXPECT_EQ(rig.host.output, c.output);
+    EXPECT_EQ(rig.host.errors, Strings{});
+    const Strings& made = rig.calls.calls();
     ASSERT_GE(made.size(), 3u);
     EXPECT_EQ(Strings(made.begin(), made.begin() + 3),
               (Strings{"build-list", "copy-list", "open B"}));
@@ -141,21 +148,18 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
 }
 
 TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
-  FakeDriver driver;
-  FakeClock clock;
-  driver.attach({"B", "S1", 0x0213});
-  RecordingHost host(&driver, &clock);
-  host.input = {"read", "read", "read"};
+  SessionRig rig;
+  rig.host.input = {"read", "read", "read"};
   // The first read fails; the opens after it fail once, then work.
-  driver.failGetAfter(0);
+  rig.driver.failGetAfter(0);
   int opens = 0;
-  driver.onEveryCall([&](const std::string& call) {
+  rig.driver.onEveryCall([&](const std::string& call) {
     if (call.rfind("open", 0) != 0) return;
     ++opens;
-    if (opens == 2) driver.failOpen();
+    if (opens == 2) rig.driver.failOpen();
   });
-  EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, host), EXIT_DEVICE_FAILED);
-  EXPECT_EQ(host.output,
+  EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, rig.host), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(rig.host.output,
             (Strings{"ready\tS1\t0x0213\tfree\tB", "error: Failed to read data from CBUS pins.",
                      "error: could not open the device with the serial number \"S1\": the driver "
                      "answered status 4 (I/O error)",
@@ -165,58 +169,44 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
 }
 
 TEST(Session, ASessionIsRefusedLikeEveryCommandBeforeAnythingIsRead) {
-  FakeDriver driver;
-  FakeClock clock;
-  driver.attach({"B", "S1", 0x0213});
-  driver.attach({"B", "S2", 0x0214});
-  RecordingHost host(&driver, &clock);
-  host.input = {"read"};
+  SessionRig rig;
+  rig.driver.attach({"B", "S2", 0x0214});
+  rig.host.input = {"read"};
 
-  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_DEVICE_FAILED);
 
-  EXPECT_EQ(host.output, Strings{});
-  EXPECT_EQ(host.errors.front(),
+  EXPECT_EQ(rig.host.output, Strings{});
+  EXPECT_EQ(rig.host.errors.front(),
             "quorrel-cli: 2 attached devices have the description \"B\"; name one with --serial "
             "or --location:");
-  EXPECT_EQ(host.input, Strings{"read"}) << "nothing was read";
+  EXPECT_EQ(rig.host.input, Strings{"read"}) << "nothing was read";
 }
 
 TEST(Session, AStopEndsItAfterTheCommandUnderWayWithTheDeviceClosed) {
-  FakeDriver driver;
-  FakeClock clock;
-  driver.attach({"B", "S1", 0x0213});
-  ShortCallLog calls(driver);
-  RecordingHost host(&calls, &clock);
-  host.input = {"set CBUS0=low", "set CBUS0=high"};
-  driver.onEveryCall([&](const std::string& call) {
-    if (call.rfind("set-bit-mode", 0) == 0) host.stopped = true;
+  SessionRig rig;
+  rig.host.input = {"set CBUS0=low", "set CBUS0=high"};
+  rig.driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("set-bit-mode", 0) == 0) rig.host.stopped = true;
   });
 
-  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_INTERRUPTED);
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_INTERRUPTED);
 
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
-  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x10", "close"}));
+  EXPECT_EQ(rig.driver.calls().back(), "close handle=1");
+  EXPECT_EQ(rig.calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x10", "close"}));
 }
 
 TEST(Session, EndsOnceAReplyCannotBeWrittenAndReadsNoMore) {
-  FakeDriver driver;
-  FakeClock clock;
-  driver.attach({"B", "S1", 0x0213});
-  ShortCallLog calls(driver);
-  RecordingHost host(&calls, &clock);
-  host.input = {"read", "set CBUS0=low"};
-  host.failOutput = true;
+  SessionRig rig;
+  rig.host.input = {"read", "set CBUS0=low"};
+  rig.host.failOutput = true;
 
-  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_DEVICE_FAILED);
 
-  EXPECT_EQ(host.input, (Strings{"read", "set CBUS0=low"})) << "nothing read after the ready line";
-  EXPECT_EQ(host.errors, Strings{"quorrel-cli: could not write to standard output"});
-  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "close"}));
+  EXPECT_EQ(rig.host.input, (Strings{"read", "set CBUS0=low"}))
+      << "nothing read after the ready line";
+  EXPECT_EQ(rig.host.errors, Strings{"quorrel-cli: could not write to standard output"});
+  EXPECT_EQ(rig.calls.calls(), (Strings{"build-list", "copy-list", "open B", "close"}));
 }
-
-}  // namespace
-
-namespace {
 
 // --release: whatever ends the session, one write making every pin an input, then the close;
 // none when the device failed and may be gone.
@@ -283,19 +273,15 @@ TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDriver driver;
-    FakeClock clock;
-    driver.attach({"B", "S1", 0x0213});
-    ShortCallLog calls(driver);
-    RecordingHost host(&calls, &clock);
-    host.input = c.input;
-    if (c.during) c.during(host, driver);
+    SessionRig rig;
+    rig.host.input = c.input;
+    if (c.during) c.during(rig.host, rig.driver);
     Strings words{"session", "B", "--release"};
     words.insert(words.end(), c.words.begin(), c.words.end());
 
-    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+    EXPECT_EQ(runQuorrelCli(words, rig.host), c.status);
 
-    const Strings& made = calls.calls();
+    const Strings& made = rig.calls.calls();
     ASSERT_GE(made.size(), 3u);
     EXPECT_EQ(Strings(made.begin() + 3, made.end()), c.calls);
   }
@@ -304,27 +290,24 @@ TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
 TEST(Session, WithExitOnEofTheEndOfInputEndsACommandWithNoReply) {
   for (const bool exitOnEof : {true, false}) {
     SCOPED_TRACE(exitOnEof ? "--exit-on-eof" : "without it");
-    FakeDriver driver;
-    FakeClock clock;
-    driver.attach({"B", "S1", 0x0213});
-    driver.setPinState(0x00);
-    RecordingHost host(&driver, &clock);
-    host.input = {"set CBUS0=low", "wait CBUS2=high --timeout 1s", "read"};
+    SessionRig rig;
+    rig.driver.setPinState(0x00);
+    rig.host.input = {"set CBUS0=low", "wait CBUS2=high --timeout 1s", "read"};
     // The caller's end of the pipes closes while the wait polls; the lines after it were sent.
     int gets = 0;
-    driver.onEveryCall([&](const std::string& call) {
+    rig.driver.onEveryCall([&](const std::string& call) {
       if (call.rfind("get-bit-mode", 0) == 0 && ++gets == 3) {
-        host.callerGone = host.stopsAtEndOfInput;
+        rig.host.callerGone = rig.host.stopsAtEndOfInput;
       }
     });
     Strings words{"session", "B"};
     if (exitOnEof) words.emplace_back("--exit-on-eof");
 
-    EXPECT_EQ(runQuorrelCli(words, host), exitOnEof ? EXIT_DONE : EXIT_TIMED_OUT);
+    EXPECT_EQ(runQuorrelCli(words, rig.host), exitOnEof ? EXIT_DONE : EXIT_TIMED_OUT);
 
-    EXPECT_EQ(host.output.size(), exitOnEof ? 2u : 4u) << "the ready line and the replies";
-    EXPECT_EQ(host.input.size(), exitOnEof ? 1u : 0u) << "a line not begun is not run";
-    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+    EXPECT_EQ(rig.host.output.size(), exitOnEof ? 2u : 4u) << "the ready line and the replies";
+    EXPECT_EQ(rig.host.input.size(), exitOnEof ? 1u : 0u) << "a line not begun is not run";
+    EXPECT_EQ(rig.driver.calls().back().rfind("close", 0), 0u);
   }
 }
 
