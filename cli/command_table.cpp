@@ -212,9 +212,9 @@ const Subcommand SUBCOMMANDS[] = {
      InSession::NOTHING,
      "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
-     "serial number, location, and whether another program has it open; quorrel\n"
-     "lists only devices whose driver type code is 6: --all shows every device\n"
-     "and the code it reports",
+     "serial number, location, and whether another program has it open; it\n"
+     "lists the devices whose driver type code is 5 or 6: --all shows every\n"
+     "device and the code it reports",
      &LIST_DEVICES,
      {&LONG_LIST, &ALL_RECORDS, &JSON}},
     {"set",

@@ -22,7 +22,7 @@ bool matches(const ListedDevice& device, const DeviceKey& key) {
 }  // namespace
 
 bool ListedDevice::pinDevice() const {
-  return isPinDeviceType(typeCode);
+  return isBoardTypeCode(typeCode);
 }
 
 ListedDevice listedDevice(const DeviceInfoRecord& record) {

@@ -9,19 +9,24 @@ namespace {
 using Verdict = DeviceChoice::Verdict;
 using Indexes = std::vector<std::size_t>;
 
-// A rig: two boards alike but for serial number and port, a clone of one's serial number, and
-// devices of another kind that share a board's description, serial number or port.
+// A rig: two boards alike but for serial number and port, a clone of one's serial number,
+// devices of another kind that share a board's description, serial number or port, and boards
+// of both codes the driver gives FT232R/FT245R boards.
 std::vector<ListedDevice> rig() {
   return {
       {"USB Serial", "A10K1234", 0x0213, false, 6},  // 0
       {"USB Serial", "CLONE", 0x0214, false, 6},     // 1
       {"Relay board", "CLONE", 0x0301, true, 6},     // 2
-      {"Twin", "SHARED01", 0x0401, false, 5},        // 3: listed before its twin
+      {"Twin", "SHARED01", 0x0401, false, 7},        // 3: listed before its twin
       {"Twin", "SHARED01", 0x0402, false, 6},        // 4
-      {"Dual port A", "D1", 0x0501, false, 5},       // 5
+      {"Dual port A", "D1", 0x0501, false, 8},       // 5
       {"Lamp", "", 0x0502, false, 6},                // 6: no serial number
       {"Port twin", "P1", 0x0601, false, 6},         // 7
       {"Adapter", "P2", 0x0601, false, 7},           // 8: claims the same port
+      {"Classic", "C5", 0x0701, false, 5},           // 9: a board numbered 5
+      {"Pair", "PA", 0x0702, false, 5},              // 10
+      {"Pair", "PB", 0x0703, false, 6},              // 11
+      {"Odd one", "O0", 0x0704, false, 0},           // 12
   };
 }
 
@@ -71,6 +76,17 @@ TEST(DeviceChoice, NamesOnlyAKeyThatMatchesOneRecordOfAllAndThatOneAPinDevice) {
        DeviceKey::byLocation(0x0601),
        Verdict::SEVERAL,
        {7, 8}},
+      {"a board numbered 5, by description",
+       DeviceKey::byDescription("Classic"),
+       Verdict::ONE,
+       {9}},
+      {"a board numbered 5, by serial number", DeviceKey::bySerialNumber("C5"), Verdict::ONE, {9}},
+      {"a board numbered 5, by location", DeviceKey::byLocation(0x0701), Verdict::ONE, {9}},
+      {"boards numbered 5 and 6 share the description",
+       DeviceKey::byDescription("Pair"),
+       Verdict::SEVERAL,
+       {10, 11}},
+      {"a code of 0 is another kind", DeviceKey::byDescription("Odd one"), Verdict::NONE, {12}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

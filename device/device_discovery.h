@@ -11,8 +11,12 @@
 #include "device/driver.h"
 #include "device/notice_sink.h"
 
-// The only device type code the list keeps.
+// The only device type code the dialog's list keeps.
 constexpr std::uint32_t PIN_DEVICE_TYPE = 6;
+
+// The codes the console companion takes as FT232R/FT245R boards: the driver's documentation
+// numbers them 5, and the dialog's code is taken too. Every other code is another kind of device.
+constexpr std::uint32_t BOARD_TYPE_CODES[] = {5, PIN_DEVICE_TYPE};
 
 constexpr const char* NO_DEVICES_NOTICE = "No FT232R or FT245R devices found.";
 
@@ -25,6 +29,13 @@ struct DeviceListing {
 
 constexpr bool isPinDeviceType(std::uint32_t typeCode) {
   return typeCode == PIN_DEVICE_TYPE;
+}
+
+constexpr bool isBoardTypeCode(std::uint32_t typeCode) {
+  for (std::uint32_t code : BOARD_TYPE_CODES) {
+    if (typeCode == code) return true;
+  }
+  return false;
 }
 
 // Gives every record of type 6 to `records`, whole, in the driver's order.

@@ -96,11 +96,11 @@ class BoardTest(unittest.TestCase):
         self.assertTrue(bench.calls()[-1].startswith("close"))
 
     def test_each_failure_raises_its_own_class_and_the_board_stays_usable(self):
-        self.attach('device 6 "B" serial=S1 inputs=0x0', 'device 5 "Other" serial=O1')
+        self.attach('device 6 "B" serial=S1 inputs=0x0', 'device 7 "Other" serial=O1')
         with self.assertRaises(quorrel.DeviceError) as refused:
             quorrel.Board("Other")
         self.assertEqual(refused.exception.status, 1)
-        self.assertIn("type code 5", refused.exception.message)
+        self.assertIn("type code 7", refused.exception.message)
         with quorrel.Board("B") as board:
             with self.assertRaises(quorrel.Timeout) as timeout:
                 board.wait(CBUS2="high", timeout=0.05)
@@ -186,9 +186,14 @@ class BoardTest(unittest.TestCase):
         self.assertEqual(bench.masks(), ["0x20", "0x30", "0x20", "0x00"])
 
     def test_list_devices(self):
-        self.attach('device 6 "beta" serial=B1', 'device 5 "Dual"', 'device 6 "Alpha"')
-        self.assertEqual([d["description"] for d in quorrel.list_devices()], ["Alpha", "beta"])
-        self.assertEqual([d["type"] for d in quorrel.list_devices(all=True)], [6, 5, 6])
+        bench = self.attach('device 6 "beta" serial=B1', 'device 7 "Dual"', 'device 6 "Alpha"',
+                            'device 5 "Gamma" serial=G5')
+        self.assertEqual([(d["description"], d["type"]) for d in quorrel.list_devices()],
+                         [("Alpha", 6), ("beta", 6), ("Gamma", 5)])
+        self.assertEqual([d["type"] for d in quorrel.list_devices(all=True)], [6, 7, 6, 5])
+        with quorrel.Board(serial="G5") as board:
+            board.set(CBUS1="low")
+        self.assertEqual(bench.masks(), ["0x20", "0x00"], "driven, then released at the close")
         self.attach()
         self.assertEqual(quorrel.list_devices(), [])
 

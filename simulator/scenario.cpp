@@ -217,5 +217,5 @@ Scenario defaultScenario() {
   return parseScenario(
       "device 6 \"USB Serial Board\"\n"
       "device 6 \"USB FIFO Board\"\n"
-      "device 5 \"Dual Port Adapter\"\n");
+      "device 5 \"USB Relay Board\"\n");
 }

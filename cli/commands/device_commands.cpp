@@ -11,10 +11,13 @@ Outcome runList(CommandContext& context) {
                           all ? ListOrder::AS_THE_DRIVER_GAVE : ListOrder::AS_THE_DIALOG_SORTS);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
   DeviceList list{{}, context.command.longList, all};
-  for (ListedDevice& device : attached.devices) {
-    if (all || device.pinDevice()) list.devices.push_back(std::move(device));
+  for (const ListedDevice& device : attached.devices) {
+    if (all || device.pinDevice()) list.devices.push_back(device);
   }
-  if (list.devices.empty()) return Outcome::failed(EXIT_DEVICE_FAILED, NO_DEVICES_NOTICE, list);
+  if (list.devices.empty()) {
+    return Outcome::failed(EXIT_DEVICE_FAILED,
+                           NO_DEVICES_NOTICE + otherKindsAttached(attached.devices), list);
+  }
   return Outcome::done(std::move(list));
 }
 

@@ -26,23 +26,28 @@ const char* advice(const NamedDevice& name, const std::vector<ListedDevice>& can
   return serialsDiffer ? "--serial or --location" : "--location";
 }
 
-// "; a device of another kind (type code 5) has it", or of several: what tells a user whose board
-// is not listed that the driver reports it with another code. Empty when none matches.
-std::string otherKinds(const std::vector<ListedDevice>& devices,
-                       const std::vector<std::size_t>& matching) {
-  if (matching.empty()) return "";
+// "(type code 7)" or "(type codes 7 and 8)": the distinct codes of the devices, in order.
+std::string typeCodes(const std::vector<ListedDevice>& devices,
+                      const std::vector<std::size_t>& which) {
   std::set<std::uint32_t> distinct;
-  for (std::size_t i : matching) distinct.insert(devices[i].typeCode);
+  for (std::size_t i : which) distinct.insert(devices[i].typeCode);
   const std::vector<std::uint32_t> codes(distinct.begin(), distinct.end());
   std::string list;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     if (i > 0) list += i + 1 == codes.size() ? " and " : ", ";
     list += std::to_string(codes[i]);
   }
+  return (codes.size() == 1 ? "(type code " : "(type codes ") + list + ")";
+}
+
+// "; a device of another kind (type code 7) has it", or of several: what tells a user whose board
+// is not listed that the driver reports it with another code. Empty when none matches.
+std::string otherKinds(const std::vector<ListedDevice>& devices,
+                       const std::vector<std::size_t>& matching) {
+  if (matching.empty()) return "";
   const bool one = matching.size() == 1;
-  return std::string(one ? "; a device of another kind" : "; devices of other kinds") +
-         (codes.size() == 1 ? " (type code " : " (type codes ") + list + ")" +
-         (one ? " has it" : " have it");
+  return std::string(one ? "; a device of another kind " : "; devices of other kinds ") +
+         typeCodes(devices, matching) + (one ? " has it" : " have it");
 }
 
 }  // namespace
@@ -82,4 +87,16 @@ Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const Command
   refusal.message = std::to_string(choice.candidates.size()) + " attached devices have " +
                     nameText(name) + "; name one with " + advice(name, refusal.candidates);
   return refusal;
+}
+
+std::string otherKindsAttached(const std::vector<ListedDevice>& devices) {
+  std::vector<std::size_t> others;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    if (!devices[i].pinDevice()) others.push_back(i);
+  }
+  if (others.empty()) return "";
+  const bool one = others.size() == 1;
+  return "; " + std::to_string(others.size()) +
+         (one ? " device of another kind is attached " : " devices of other kinds are attached ") +
+         typeCodes(devices, others) + ": see quorrel-cli list --all";
 }

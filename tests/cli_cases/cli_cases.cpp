@@ -53,10 +53,10 @@ std::string usageError(const std::string& reason) {
   return "quorrel-cli: " + reason + "\nquorrel-cli: see quorrel-cli --help\n";
 }
 
-// A type-5 device listed before a type-6 one with the same description and serial number: the
-// driver's open by either text would take the type-5 one.
+// A device of another kind listed before a board with the same description and serial number:
+// the driver's open by either text would take the other one.
 Strings twins() {
-  return {"device 5 \"Twin\" serial=SHARED01 location=0x0101",
+  return {"device 7 \"Twin\" serial=SHARED01 location=0x0101",
           "device 6 \"Twin\" serial=SHARED01 location=0x0102 inputs=0x3"};
 }
 
@@ -114,6 +114,8 @@ std::string consoleLineFault(const std::string& line) {
   for (const char* notice : dialogNotices) {
     if (text == notice) return "";
   }
+  // A list that found no board says what else is attached after the notice, which stays whole.
+  if (text.rfind(std::string(dialogNotices[0]) + "; ", 0) == 0) return "";
   // The library notices are the dialog's too: whole sentences that name the library.
   if (text.rfind("The driver library", 0) == 0 || text.rfind("The FTD2XX.dll", 0) == 0) return "";
   if (text.rfind("  ", 0) == 0) return "";  // a candidate, in list --long's form
@@ -158,9 +160,9 @@ std::string helpText() {
   return R"(usage:
   quorrel-cli list [--long] [--all] [--json]
       print the attached FT232R and FT245R devices; --long adds each one's
-      serial number, location, and whether another program has it open; quorrel
-      lists only devices whose driver type code is 6: --all shows every device
-      and the code it reports
+      serial number, location, and whether another program has it open; it
+      lists the devices whose driver type code is 5 or 6: --all shows every
+      device and the code it reports
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
@@ -229,19 +231,36 @@ std::vector<CliCase> sharedCliCases() {
   const Strings relay{"device 6 \"Relay board\""};
   return {
       // list
-      {"list: sorted without regard to case, duplicates kept, other kinds left out",
-       {"device 6 \"beta\"", "device 5 \"Dual port A\"", "device 6 \"Alpha\"", "device 6 \"Gamma\"",
-        "device 6 \"Alpha\""},
+      {"list: boards of both codes sorted without regard to case, duplicates kept, other kinds "
+       "left out",
+       {"device 6 \"beta\"", "device 7 \"Dual port A\"", "device 6 \"Alpha\"", "device 5 \"Gamma\"",
+        "device 6 \"Alpha\"", "device 5 \"delta\""},
        {"list"},
-       "Alpha\nAlpha\nbeta\nGamma\n",
+       "Alpha\nAlpha\nbeta\ndelta\nGamma\n",
        "",
        0,
        listed()},
-      {"list: none of the kind",
-       {"device 5 \"Dual port A\""},
+      {"list: only a board of type 5",
+       {"device 5 \"My Board\" serial=M1"},
+       {"list"},
+       "My Board\n",
+       "",
+       0,
+       listed()},
+      {"list: one device of another kind only",
+       {"device 7 \"Dual port A\""},
        {"list"},
        "",
-       NO_DEVICES,
+       "quorrel-cli: No FT232R or FT245R devices found.; 1 device of another kind is attached "
+       "(type code 7): see quorrel-cli list --all\n",
+       1,
+       listed()},
+      {"list: devices of other kinds only",
+       {"device 8 \"Hi-speed\"", "device 7 \"Dual port A\"", "device 8 \"Hi-speed\""},
+       {"list", "--long"},
+       "",
+       "quorrel-cli: No FT232R or FT245R devices found.; 3 devices of other kinds are attached "
+       "(type codes 7 and 8): see quorrel-cli list --all\n",
        1,
        listed()},
       {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
@@ -254,7 +273,7 @@ std::vector<CliCase> sharedCliCases() {
        {"build-list", "copy-list failed"}},
       {"list --long: four fields, control bytes as '?', other kinds left out",
        {"device 6 \"USB Serial\" serial=A10K1234 location=0x0213",
-        "device 6 \"Bench\tboard\" location=0x12345 in-use", "device 5 \"Dual port A\" serial=D1",
+        "device 6 \"Bench\tboard\" location=0x12345 in-use", "device 7 \"Dual port A\" serial=D1",
         "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214"},
        {"list", "--long"},
        "-\t0x12345\tin-use\tBench?board\nA10K1234\t0x0213\tfree\tUSB Serial\n"
@@ -341,42 +360,90 @@ std::vector<CliCase> sharedCliCases() {
        0,
        concat({listed(), transaction("location 0x00000102", "get")})},
       {"only a device of another kind has the description",
-       {"device 5 \"Dual port A\"", "device 6 \"B\""},
+       {"device 7 \"Dual port A\"", "device 6 \"B\""},
        {"read", "Dual port A"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"; a "
-       "device of another kind (type code 5) has it\n",
+       "device of another kind (type code 7) has it\n",
        1,
        listed()},
-      {"a board of type 5 only: told that a device of another kind has the text",
-       {"device 5 \"My Board\" serial=M1 location=0x0213"},
+      {"a board of type 5, by description",
+       {"device 5 \"My Board\" serial=M1 location=0x0213 inputs=0x5"},
        {"read", "My Board"},
+       "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\n",
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"My Board\"; a "
-       "device of another kind (type code 5) has it\n",
+       0,
+       concat({listed(), transaction("My Board", "get")})},
+      {"a board of type 5, by serial number",
+       {"device 5 \"My Board\" serial=M1 location=0x0213"},
+       {"set", "--serial", "M1", "CBUS0=low"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("serial M1", "set 0x10")})},
+      {"a board of type 5, by location",
+       {"device 5 \"My Board\" serial=M1 location=0x0213 inputs=0x0 inputs-after=100ms:0x4"},
+       {"wait", "--location", "0x0213", "CBUS2=high", "--every", "200ms"},
+       "CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n",
+       "",
+       0,
+       concat({listed(), {"open location 0x00000213", "get", "get", "close"}})},
+      {"a board of type 5: its EEPROM checked, by location",
+       {"device 5 \"My Board\" location=0x0213"},
+       {"check", "--location", "0x0213"},
+       "CBUS0=io CBUS1=io CBUS2=io CBUS3=io\n",
+       "",
+       0,
+       eepromRead("location 0x00000213")},
+      {"a board of type 5: its pins driven in turn",
+       {"device 5 \"My Board\""},
+       {"check", "My Board", "--drive-pins"},
+       "CBUS0=ok CBUS1=ok CBUS2=ok CBUS3=ok\n",
+       "",
+       0,
+       drivingCheck("My Board")},
+      {"a board of type 5: a session by serial number",
+       {"device 5 \"My Board\" serial=M1 inputs=0x5"},
+       {"session", "--serial", "M1"},
+       "ready\tM1\t0x0000\tfree\tMy Board\nok\nok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\nok\n",
+       "",
+       0,
+       concat({listed(), {"open serial M1", "set 0x10", "get", "close"}}),
+       {"set CBUS0=low", "read", "quit"}},
+      {"boards of type 5 and 6 share the description: refused, both named, no open",
+       {"device 5 \"Pair\" serial=P5 location=0x0101",
+        "device 6 \"Pair\" serial=P6 location=0x0102"},
+       {"read", "Pair"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"Pair\"; name one with "
+       "--serial or --location:\n"
+       "quorrel-cli:   P5\t0x0101\tfree\tPair\nquorrel-cli:   P6\t0x0102\tfree\tPair\n",
+       1,
+       listed()},
+      {"a board of type 5 and a device of type 7 share the description: refused, no open",
+       {"device 7 \"Mixed\" serial=X7", "device 5 \"Mixed\" serial=X5"},
+       {"set", "Mixed", "CBUS0=low"},
+       "",
+       "quorrel-cli: 2 attached devices have the description \"Mixed\"; name one with "
+       "--serial or --location:\n"
+       "quorrel-cli:   X7\t0x0000\tfree\tMixed\tother-kind\n"
+       "quorrel-cli:   X5\t0x0000\tfree\tMixed\n",
        1,
        listed()},
       {"a serial number two devices of other kinds share",
-       {"device 5 \"X\" serial=S9", "device 7 \"Y\" serial=S9", "device 6 \"Z\" serial=S8"},
+       {"device 8 \"X\" serial=S9", "device 7 \"Y\" serial=S9", "device 6 \"Z\" serial=S8"},
        {"read", "--serial", "S9"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the serial number \"S9\"; devices "
-       "of other kinds (type codes 5 and 7) have it\n",
+       "of other kinds (type codes 7 and 8) have it\n",
        1,
        listed()},
-      {"list --all: a board of type 5 only",
-       {"device 5 \"My Board\" serial=M1 location=0x0213"},
-       {"list", "--all"},
-       "5\tM1\t0x0213\tfree\tMy Board\tother-kind\n",
-       "",
-       0,
-       listed()},
       {"list --all: every kind, in the driver's order, one of each sharing a description",
-       {"device 6 \"beta\"", "device 5 \"Twin\" serial=D1", "device 6 \"Twin\" serial=D2",
+       {"device 6 \"beta\"", "device 7 \"Twin\" serial=D1", "device 5 \"Twin\" serial=D2",
         "device 8 \"Alpha\" in-use"},
        {"list", "--all"},
-       "6\t-\t0x0000\tfree\tbeta\n5\tD1\t0x0000\tfree\tTwin\tother-kind\n"
-       "6\tD2\t0x0000\tfree\tTwin\n8\t-\t0x0000\tin-use\tAlpha\tother-kind\n",
+       "6\t-\t0x0000\tfree\tbeta\n7\tD1\t0x0000\tfree\tTwin\tother-kind\n"
+       "5\tD2\t0x0000\tfree\tTwin\n8\t-\t0x0000\tin-use\tAlpha\tother-kind\n",
        "",
        0,
        listed()},
@@ -404,7 +471,7 @@ std::vector<CliCase> sharedCliCases() {
        1,
        listed()},
       {"two records at one location: refused, and told apart by serial number",
-       {"device 5 \"Dual port A\" serial=D1 location=0x0101",
+       {"device 7 \"Dual port A\" serial=D1 location=0x0101",
         "device 6 \"Board\" serial=B1 location=0x0101"},
        {"read", "--location", "0x0101"},
        "",
@@ -598,12 +665,12 @@ std::vector<CliCase> sharedCliCases() {
       {"usage: no command", {}, {}, "", usageError("no command given"), 2, {}},
       // --json: one JSON value per result on standard output; standard error and the status
       // as without it
-      {"--json: list",
-       {"device 6 \"beta\" serial=B1 location=0x0213 in-use", "device 5 \"Dual\"",
-        "device 6 \"Alpha\""},
+      {"--json: list, each record's own type",
+       {"device 6 \"beta\" serial=B1 location=0x0213 in-use", "device 7 \"Dual\"",
+        "device 5 \"Alpha\""},
        {"list", "--json"},
        R"([{"description": "Alpha", "serial": "", "location": "0x0000", "in_use": false, )"
-       R"("type": 6}, {"description": "beta", "serial": "B1", "location": "0x0213", )"
+       R"("type": 5}, {"description": "beta", "serial": "B1", "location": "0x0213", )"
        R"("in_use": true, "type": 6}])"
        "\n",
        "",
@@ -667,7 +734,7 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "Twin", "--json"},
        R"({"error": {"status": 1, "message": "2 attached devices have the description )"
        R"(\"Twin\"; name one with --location:", "candidates": [{"description": "Twin", )"
-       R"("serial": "SHARED01", "location": "0x0101", "in_use": false, "type": 5}, )"
+       R"("serial": "SHARED01", "location": "0x0101", "in_use": false, "type": 7}, )"
        R"({"description": "Twin", "serial": "SHARED01", "location": "0x0102", )"
        R"("in_use": false, "type": 6}]}})"
        "\n",
