@@ -149,7 +149,7 @@ constexpr OptionRow DRIVE_PINS{
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
 constexpr OptionRow HELP{"--help",
                          nullptr,
-                         "print this help instead of running SUBCOMMAND",
+                         "print SUBCOMMAND's help instead of running it",
                          TakenBy::EVERY_SUBCOMMAND,
                          Shown::AS_HELP,
                          &setHelp};
@@ -263,6 +263,7 @@ const StandaloneWord STANDALONE_WORDS[] = {
     {"--help", CliCommand::Kind::HELP, "print this help", nullptr},
     {"-h", CliCommand::Kind::HELP, nullptr, nullptr},
     {"/?", CliCommand::Kind::HELP, nullptr, nullptr},
+    {"-?", CliCommand::Kind::HELP, nullptr, nullptr},
     {"help", CliCommand::Kind::HELP, nullptr, nullptr},
     {"--version", CliCommand::Kind::VERSION, "print the version", &JSON},
 };

@@ -18,7 +18,9 @@ constexpr const char* OUTPUT_FAILED = "could not write to standard output";
 Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& ranOnTheDriver) {
   switch (command.kind) {
     case CliCommand::Kind::HELP:
-      return Outcome::done(HelpText{helpLines(commandTable())});
+      return Outcome::done(HelpText{command.subcommand ? helpLines(*command.subcommand,
+                                                                   commandTable())
+                                                        : helpLines(commandTable())});
     case CliCommand::Kind::VERSION:
       return Outcome::done(VersionText{QUORREL_VERSION});
     case CliCommand::Kind::RUN:

@@ -316,36 +316,42 @@ ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& 
   return {parsed, ""};
 }
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
-                                   const CommandTable& table) {
-  if (words.empty()) return usageError("no command given");
+namespace {
+
+// A value to show an option with in an example.
+const char* exampleValue(const OptionRow& option) {
+  const std::string value = option.valueName;
+  if (value == "SERIAL") return "A1";
+  if (value == "LOCATION") return "0x0213";
+  return "100ms";
+}
+
+// "list --json", "read --serial A1", "wait DEVICE CBUSn=high --timeout 100ms": a command line
+// that takes the option, for a user who wrote it before the command.
+std::string exampleCommand(const OptionRow& option, const CommandTable& table) {
+  const Subcommand* example = nullptr;
+  for (const Subcommand& row : table.subcommands) {
+    const bool fits = option.shown == OptionRow::Shown::AS_DEVICE
+                          ? std::string(row.name) == "read"
+                          : takesOption(row, option, false);
+    if (fits) {
+      example = &row;
+      break;
+    }
+  }
+  if (!example) return std::string("SUBCOMMAND ") + option.name;
+  std::string text = example->name;
+  if ((example->takes & Takes::DEVICE) && option.shown != OptionRow::Shown::AS_DEVICE) {
+    text += " DEVICE";
+  }
+  if (example->takes & Takes::LEVELS) text += " CBUSn=high";
+  text += std::string(" ") + option.name;
+  if (option.valueName) text += std::string(" ") + exampleValue(option);
+  return text;
+}
+
+ParsedCommandLine parseSubcommand(const Words& words, const CommandTable& table) {
   CliCommand command;
-  if (const StandaloneWord* standalone = findRow(table.standaloneWords, lowerCase(words[0]))) {
-    command.kind = standalone->kind;
-    // "help SUBCOMMAND" is the help too.
-    if (standalone->kind == CliCommand::Kind::HELP && words.size() == 2 &&
-        findRow(table.subcommands, lowerCase(words[1]))) {
-      return {command, ""};
-    }
-    // Only the option the word takes may follow it, once.
-    ParseState state{command};
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      const OptionRow* option = standalone->option;
-      if (!option || lowerCase(words[i]) != option->name || i > 1) {
-        return usageError("unexpected argument " + quoted(words[i]));
-      }
-      std::string error = option->set(state, "");
-      if (!error.empty()) return usageError(std::move(error));
-    }
-    return {command, ""};
-  }
-  // An option without a value may come before the subcommand too: it is read after it.
-  const OptionRow* leading = findRow(table.options, lowerCase(words[0]));
-  if (leading && !leading->valueName && words.size() > 1) {
-    Words rest(words.begin() + 1, words.end());
-    rest.push_back(words[0]);
-    return parseCommandLine(rest, table);
-  }
   if (words[0].rfind('-', 0) == 0) return usageError("unknown option " + quoted(words[0]));
   const Subcommand* subcommand = findRow(table.subcommands, lowerCase(words[0]));
   if (!subcommand) return usageError("unknown command " + quoted(words[0]));
@@ -356,4 +362,59 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
   if (!error.empty()) return usageError(std::move(error));
   if (reader.help()) command.kind = CliCommand::Kind::HELP;
   return {command, ""};
+}
+
+ParsedCommandLine parseStandalone(const StandaloneWord& standalone, const Words& words,
+                                  const CommandTable& table) {
+  CliCommand command;
+  command.kind = standalone.kind;
+  // "help SUBCOMMAND": that subcommand's help.
+  if (standalone.kind == CliCommand::Kind::HELP && words.size() == 2 &&
+      lowerCase(words[0]) == "help" && words[1].rfind('-', 0) != 0) {
+    command.subcommand = findRow(table.subcommands, lowerCase(words[1]));
+    if (!command.subcommand) return usageError("unknown command " + quoted(words[1]));
+    return {command, ""};
+  }
+  // Only the option the word takes may follow it, once.
+  ParseState state{command};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const OptionRow* option = standalone.option;
+    if (!option || lowerCase(words[i]) != option->name || i > 1) {
+      return usageError("unexpected argument " + quoted(words[i]));
+    }
+    std::string error = option->set(state, "");
+    if (!error.empty()) return usageError(std::move(error));
+  }
+  return {command, ""};
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
+                                   const CommandTable& table) {
+  if (words.empty()) return usageError("no command given");
+  if (const StandaloneWord* standalone = findRow(table.standaloneWords, lowerCase(words[0]))) {
+    return parseStandalone(*standalone, words, table);
+  }
+  // Options without a value may come before the subcommand too: they are read after it. The
+  // words are looked at once each, so no command line makes the parser go round.
+  std::size_t first = 0;
+  for (; first < words.size(); ++first) {
+    const OptionRow* leading = findRow(table.options, lowerCase(words[first]));
+    if (!leading) break;
+    if (leading->valueName) {
+      return usageError(std::string(leading->name) +
+                        " goes after the command: quorrel-cli " + exampleCommand(*leading, table));
+    }
+  }
+  if (first == words.size()) {
+    const OptionRow& option = *findRow(table.options, lowerCase(words.front()));
+    return usageError(std::string("no command given; ") + option.name +
+                      " goes with a command, such as quorrel-cli " +
+                      exampleCommand(option, table));
+  }
+  Words reordered(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+  reordered.insert(reordered.end(), words.begin(),
+                   words.begin() + static_cast<std::ptrdiff_t>(first));
+  return parseSubcommand(reordered, table);
 }

@@ -174,7 +174,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"set", "B", "--force"}, "unknown option '--force'"},
       {{"check", "--drive-pins"}, "check" + noDevice},
       {{"-x"}, "unknown option '-x'"},
-      {{"help", "blink"}, "unexpected argument 'blink'"},
+      {{"help", "blink"}, "unknown command 'blink'"},
       {{"help", "set", "read"}, "unexpected argument 'set'"},
       {{"check", "B", "--drive-pins", "C"}, "unexpected argument 'C'"},
       // Durations.
@@ -241,6 +241,41 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
     EXPECT_EQ(parsed.usageError, c.reason);
     EXPECT_EQ(consoleLineFault("quorrel-cli: " + parsed.usageError), "");
   }
+}
+
+// Every word the tables know, and words that are none of theirs, in every sequence of up to four:
+// each is parsed to a command or to one reason, in bounded time and stack.
+TEST(CommandLine, ParsesEverySequenceOfUpToFourWordsOfItsTablesWithoutGoingRound) {
+  const CommandTable& table = commandTable();
+  Words vocabulary{"B", "CBUS0=low", "100ms", "0x0213", "", "-", "--"};
+  for (const Subcommand& row : table.subcommands) vocabulary.emplace_back(row.name);
+  for (const StandaloneWord& row : table.standaloneWords) vocabulary.emplace_back(row.word);
+  for (const OptionRow* row : table.options) vocabulary.emplace_back(row->name);
+  std::size_t parsed = 0;
+  std::size_t refused = 0;
+  Words words;
+  // Each sequence of `length` words, as the digits of a number in base vocabulary.size().
+  for (std::size_t length = 1; length <= 4; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= vocabulary.size();
+    for (std::size_t n = 0; n < count; ++n) {
+      words.clear();
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= vocabulary.size()) {
+        words.push_back(vocabulary[rest % vocabulary.size()]);
+      }
+      const ParsedCommandLine result = parse(words);
+      if (result.command) {
+        ++parsed;
+        ASSERT_EQ(result.usageError, "") << testing::PrintToString(words);
+      } else {
+        ++refused;
+        ASSERT_NE(result.usageError, "") << testing::PrintToString(words);
+        ASSERT_EQ(result.usageError.find('\n'), std::string::npos);
+      }
+    }
+  }
+  EXPECT_GT(parsed, 0U);
+  EXPECT_GT(refused, 0U);
 }
 
 }  // namespace

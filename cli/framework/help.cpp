@@ -85,13 +85,16 @@ void addStandaloneWords(std::vector<std::string>& lines, const CommandTable& tab
   }
 }
 
-void addOptions(std::vector<std::string>& lines, const CommandTable& table) {
+// Every option, or only those of `only`, each with its help.
+void addOptions(std::vector<std::string>& lines, const CommandTable& table,
+                const Subcommand* only = nullptr) {
   lines.emplace_back("options:");
   for (const OptionRow* row : table.options) {
     if (row->shown == Shown::AS_HELP) continue;
+    if (only && !takesOption(*only, *row, false)) continue;
     std::string line = "  " + optionWords(*row);
     line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
-    if (row->shown == Shown::IN_USAGE) line += takers(*row, table) + ": ";
+    if (row->shown == Shown::IN_USAGE && !only) line += takers(*row, table) + ": ";
     // What goes on below a help too long for its line stands in the help's column.
     addWrapped(lines, line + filledIn(row->help), OPTION_COLUMN - 2);
   }
@@ -160,15 +163,41 @@ std::string usageOf(const Subcommand& subcommand, const CommandTable& table) {
   return std::string("quorrel-cli ") + wordsOf(subcommand, table, false);
 }
 
+namespace {
+
+void addUsage(std::vector<std::string>& lines, const Subcommand& subcommand,
+              const CommandTable& table) {
+  addWrapped(lines, "  " + usageOf(subcommand, table));
+  addSummary(lines, subcommand.summary);
+  if (subcommand.inSession == Subcommand::InSession::READS_COMMANDS) {
+    addSessionCommands(lines, table);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTable& table) {
+  std::vector<std::string> lines{"usage:"};
+  addUsage(lines, subcommand, table);
+  addOptions(lines, table, &subcommand);
+  std::vector<std::string> usage;
+  addUsage(usage, subcommand, table);
+  const bool durations = std::any_of(usage.begin(), usage.end(), [](const std::string& line) {
+    return line.find("DURATION") != std::string::npos;
+  });
+  if (subcommand.takes & Subcommand::DEVICE) {
+    std::string legend = deviceLegend(table);
+    if (!durations) legend.back() = '.';
+    lines.push_back(legend);
+  }
+  if (durations) lines.push_back("DURATION is " + durationRule() + " (100ms, 2s).");
+  addExitStatuses(lines);
+  return lines;
+}
+
 std::vector<std::string> helpLines(const CommandTable& table) {
   std::vector<std::string> lines{"usage:"};
-  for (const Subcommand& subcommand : table.subcommands) {
-    addWrapped(lines, "  " + usageOf(subcommand, table));
-    addSummary(lines, subcommand.summary);
-    if (subcommand.inSession == Subcommand::InSession::READS_COMMANDS) {
-      addSessionCommands(lines, table);
-    }
-  }
+  for (const Subcommand& subcommand : table.subcommands) addUsage(lines, subcommand, table);
   for (const OptionRow* row : table.options) {
     if (row->shown != Shown::AS_HELP) continue;
     lines.push_back(std::string("  quorrel-cli SUBCOMMAND ") + row->name);

@@ -20,3 +20,7 @@ std::string usageOf(const Subcommand& subcommand, const CommandTable& table);
 
 // The help, one line each, none longer than 80 columns.
 std::vector<std::string> helpLines(const CommandTable& table);
+
+// One subcommand's help: its usage and summary, the options it takes, the words it uses and the
+// exit statuses.
+std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTable& table);

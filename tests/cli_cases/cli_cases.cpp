@@ -124,8 +124,10 @@ std::string consoleLineFault(const std::string& line) {
     return "starts with a capital: " + line;
   }
   if (text.back() == '.') return "ends with a full stop: " + line;
+  // Outside text, and a command line to copy, are not broken.
   const bool outsideText = text.find_first_of("'\"") != std::string::npos ||
-                           text.find("the location 0x") != std::string::npos;
+                           text.find("the location 0x") != std::string::npos ||
+                           text.find("quorrel-cli ") != std::string::npos;
   if (!outsideText && line.size() > 80) return "longer than 80 columns: " + line;
   return "";
 }
@@ -196,8 +198,8 @@ std::string helpText() {
         help
             ok and the session's commands
   quorrel-cli SUBCOMMAND --help
-      print this help instead of running SUBCOMMAND
-  quorrel-cli --help (also -h, /?, help)
+      print SUBCOMMAND's help instead of running it
+  quorrel-cli --help (also -h, /?, -?, help)
       print this help
   quorrel-cli --version [--json]
       print the version
@@ -226,6 +228,72 @@ written; 2 a usage error; 3 the driver library could not be loaded; 4 a wait
 timed out
 )";
 }
+
+namespace {
+
+// What each subcommand's own help ends with.
+constexpr const char* DEVICE_OPTIONS =
+    "  --serial SERIAL      the device with this serial number\n"
+    "  --location LOCATION  the device in this USB port, by its location id (0x0213)\n";
+constexpr const char* JSON_OPTION =
+    "  --json               write the result, or the error, as one line of JSON\n";
+constexpr const char* DEVICE_WORDS =
+    "DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION";
+constexpr const char* DURATION_WORDS =
+    "DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).\n";
+constexpr const char* EXIT_STATUSES =
+    R"(exit status: 0 done; 1 a device operation failed, no device or more than one
+matched, a check found pins that are not I/O pins, or the result could not be
+written; 2 a usage error; 3 the driver library could not be loaded; 4 a wait
+timed out
+)";
+
+const std::string SET_HELP = std::string(R"(usage:
+  quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
+        [--json]
+      drive the pins in one write; a pin not named is an input; a DURATION
+      between two groups makes the next group a new write that much later
+options:
+)") + DEVICE_OPTIONS + JSON_OPTION + DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+
+const std::string READ_HELP = std::string(R"(usage:
+  quorrel-cli read DEVICE [--json]
+      print the levels of the four pins
+options:
+)") + DEVICE_OPTIONS + JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+
+const std::string CHECK_HELP = std::string(R"(usage:
+  quorrel-cli check DEVICE [--drive-pins] [--json]
+      read each pin's function from the EEPROM, driving nothing, and say
+      whether all four are I/O pins; with --drive-pins, drive each pin high
+      and low in turn instead and say which pins follow
+options:
+)") + DEVICE_OPTIONS + "  --drive-pins         drive each pin in turn, not read the EEPROM\n" +
+                               JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+
+const std::string WAIT_HELP = std::string(R"(usage:
+  quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
+        [--every DURATION] [--json]
+      read the pins at once, then every 10ms (or --every), until each pin named
+      reads its level; print the levels; --timeout gives up with status 4
+options:
+)") + DEVICE_OPTIONS + R"(  --timeout DURATION   give up after this long, with status 4
+  --every DURATION     read this often (10ms when not given)
+)" + JSON_OPTION + DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+
+const std::string LIST_HELP = std::string(R"(usage:
+  quorrel-cli list [--long] [--all] [--json]
+      print the attached FT232R and FT245R devices; --long adds each one's
+      serial number, location, and whether another program has it open; it
+      lists the devices whose driver type code is 5 or 6: --all shows every
+      device and the code it reports
+options:
+  --long               add each one's serial number, location and use
+  --all                every device the driver reports, of any kind, in the
+                       driver's order, each with its type code first
+)") + JSON_OPTION + EXIT_STATUSES;
+
+}  // namespace
 
 std::vector<CliCase> sharedCliCases() {
   const Strings relay{"device 6 \"Relay board\""};
@@ -641,12 +709,54 @@ std::vector<CliCase> sharedCliCases() {
       {"help: /?", {}, {"/?"}, helpText(), "", 0, {}},
       {"help: -h", {}, {"-h"}, helpText(), "", 0, {}},
       {"help: help", {}, {"help"}, helpText(), "", 0, {}},
-      {"help: set --help", {}, {"set", "--help"}, helpText(), "", 0, {}},
-      {"help: read /?, the driver never asked", relay, {"read", "/?"}, helpText(), "", 0, {}},
-      {"help: check -h", relay, {"check", "-h"}, helpText(), "", 0, {}},
-      {"help: session /?", relay, {"session", "/?"}, helpText(), "", 0, {}},
-      {"help: list -h", relay, {"list", "-h"}, helpText(), "", 0, {}},
-      {"help: help set", relay, {"help", "set"}, helpText(), "", 0, {}},
+      {"help: -?", {}, {"-?"}, helpText(), "", 0, {}},
+      {"help: set --help, that subcommand's alone", {}, {"set", "--help"}, SET_HELP, "", 0, {}},
+      {"help: help set", relay, {"help", "set"}, SET_HELP, "", 0, {}},
+      {"help: read /?, the driver never asked", relay, {"read", "/?"}, READ_HELP, "", 0, {}},
+      {"help: check -h", relay, {"check", "-h"}, CHECK_HELP, "", 0, {}},
+      {"help: wait -?", relay, {"wait", "-?"}, WAIT_HELP, "", 0, {}},
+      {"help: list -h", relay, {"LIST", "-h"}, LIST_HELP, "", 0, {}},
+      {"help: help bogus",
+       {},
+       {"help", "bogus"},
+       "",
+       usageError("unknown command 'bogus'"),
+       2,
+       {}},
+      // options before the command
+      {"usage: options without a value before the command, and no command",
+       {},
+       {"--json", "--long"},
+       R"({"error": {"status": 2, "message": "no command given; --json goes with a command, )"
+       R"(such as quorrel-cli list --json"}})"
+       "\n",
+       usageError("no command given; --json goes with a command, such as quorrel-cli list --json"),
+       2,
+       {}},
+      {"usage: options without a value before the command",
+       {},
+       {"--long", "--all"},
+       "",
+       usageError("no command given; --long goes with a command, such as quorrel-cli list --long"),
+       2,
+       {}},
+      {"usage: an option with a value before the command",
+       relay,
+       {"--serial", "A1", "read"},
+       "",
+       usageError("--serial goes after the command: quorrel-cli read --serial A1"),
+       2,
+       {}},
+      {"options without a value before the command are read after it",
+       {"device 6 \"beta\"", "device 6 \"Alpha\" serial=A1"},
+       {"--LONG", "--json", "list"},
+       R"([{"description": "Alpha", "serial": "A1", "location": "0x0000", "in_use": false, )"
+       R"("type": 6}, {"description": "beta", "serial": "", "location": "0x0000", )"
+       R"("in_use": false, "type": 6}])"
+       "\n",
+       "",
+       0,
+       listed()},
       {"usage: a sequence that starts with a DURATION",
        relay,
        {"set", "Relay board", "100ms", "CBUS0=low"},
