@@ -15,6 +15,17 @@ namespace {
 
 constexpr const char* OUTPUT_FAILED = "could not write to standard output";
 
+// The library's notice as the console tells it: the window's words, but the program to run again
+// is this one.
+std::string forTheConsole(std::string notice) {
+  const std::string window = "start quorrel again.";
+  const std::size_t at = notice.rfind(window);
+  if (at != std::string::npos && at + window.size() == notice.size()) {
+    notice.replace(at, window.size(), "run quorrel-cli again.");
+  }
+  return notice;
+}
+
 Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& ranOnTheDriver) {
   switch (command.kind) {
     case CliCommand::Kind::HELP:
@@ -28,7 +39,7 @@ Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& 
   }
   LibraryNotice notice{};
   Driver* driver = host.loadDriver(notice);
-  if (!driver) return Outcome::failed(EXIT_NO_LIBRARY, notice.text);
+  if (!driver) return Outcome::failed(EXIT_NO_LIBRARY, forTheConsole(notice.text));
   ranOnTheDriver = true;
   // Closed, if it was opened, before the outcome is shown.
   HeldDevice device(*driver, host);

@@ -141,14 +141,14 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
   EXPECT_EQ(driver.calls(), Strings{});
 }
 
-TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeInTheDialogsWords) {
+TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeAndSaysToRunItAgain) {
   for (const Strings& words : {Strings{"list"}, Strings{"read", "B"}}) {
     SCOPED_TRACE(words[0]);
     host = RecordingHost(nullptr, &clock);
     EXPECT_EQ(runQuorrelCli(words, host), EXIT_NO_LIBRARY);
     EXPECT_EQ(host.errors,
               Strings{"quorrel-cli: The driver library FTD2XX.dll could not be loaded. Install the "
-                      "device driver and start quorrel again."});
+                      "device driver and run quorrel-cli again."});
     EXPECT_EQ(host.output, Strings{});
   }
 }
@@ -475,7 +475,8 @@ TEST_F(QuorrelCli, TheEepromCheckEndsAtAFailedReadAndRefusesALibraryWithoutTheRe
   EXPECT_EQ(host.output, Strings{});
   EXPECT_EQ(
       host.errors,
-      Strings{"quorrel-cli: could not read the EEPROM; replug the board or close what holds it"});
+      Strings{"quorrel-cli: could not read the EEPROM: the driver answered status 4 (I/O error); "
+              "unplug the board and plug it back in"});
   EXPECT_EQ(callsStartingWith("read-eeprom"), 18);
   EXPECT_EQ(driver.calls().back(), "close handle=1");
 

@@ -39,12 +39,12 @@ bool DeviceScope::read(PinLevels& levels) {
   return ok;
 }
 
-std::size_t DeviceScope::readEeprom(EepromWords& words) {
+DeviceScope::EepromRead DeviceScope::readEeprom(EepromWords& words) {
+  if (!callsDriver()) return {0, m_openStatus};
   for (std::size_t offset = 0; offset < EEPROM_WORD_COUNT; ++offset) {
-    if (!callsDriver() || m_access.driver.readEepromWord(m_slot, static_cast<std::uint32_t>(offset),
-                                                         &words[offset]) != DRIVER_OK) {
-      return offset;
-    }
+    const DriverStatus status = m_access.driver.readEepromWord(
+        m_slot, static_cast<std::uint32_t>(offset), &words[offset]);
+    if (status != DRIVER_OK) return {offset, status};
   }
-  return EEPROM_WORD_COUNT;
+  return {EEPROM_WORD_COUNT, DRIVER_OK};
 }

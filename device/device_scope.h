@@ -44,9 +44,13 @@ class DeviceScope {
   bool write(const PinSettings& settings);
   // Samples the pins; false, after the notice, when it failed, and then every pin reads Low.
   bool read(PinLevels& levels);
-  // Reads the whole EEPROM, word by word in order; stops at the first read that fails and gives
-  // its offset (EEPROM_WORD_COUNT when every read worked). Tells no one: the caller does.
-  std::size_t readEeprom(EepromWords& words);
+  // Reads the whole EEPROM, word by word in order; stops at the first read that fails. Tells no
+  // one: the caller does.
+  struct EepromRead {
+    std::size_t words;    // read in order; EEPROM_WORD_COUNT when every read worked
+    DriverStatus status;  // of the read that failed, or DRIVER_OK
+  };
+  EepromRead readEeprom(EepromWords& words);
 
  private:
   // False when the open failed and nothing is to follow it.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/framework/device_lines.h"
+#include "device/driver_status.h"
 #include "device/eeprom_image.h"
 
 namespace {
@@ -27,10 +29,11 @@ std::string pinsNotIo(const CbusFunctions& functions) {
 // the device maker's EEPROM tool, then unplug the board and plug it back in).
 Outcome runEepromCheck(CommandContext& context) {
   EepromWords words{};
-  const std::size_t readUpTo = context.device.open()->readEeprom(words);
-  if (readUpTo < EEPROM_WORD_COUNT) {
-    return Outcome::failed(EXIT_DEVICE_FAILED,
-                           "could not read the EEPROM; replug the board or close what holds it");
+  const DeviceScope::EepromRead read = context.device.open()->readEeprom(words);
+  if (read.words < EEPROM_WORD_COUNT) {
+    return Outcome::failed(EXIT_DEVICE_FAILED, "could not read the EEPROM: the driver answered " +
+                                                   driverStatusText(read.status) + "; " +
+                                                   driverStatusAdvice(read.status));
   }
   const EepromVerdict verdict = judgeEeprom(words);
   switch (verdict.kind) {

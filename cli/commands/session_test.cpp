@@ -162,9 +162,9 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   EXPECT_EQ(rig.host.output,
             (Strings{"ready\tS1\t0x0213\tfree\tB", "error: Failed to read data from CBUS pins.",
                      "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4 (I/O error)",
+                     "answered status 4 (I/O error); unplug the board and plug it back in",
                      "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4 (I/O error)"}));
+                     "answered status 4 (I/O error); unplug the board and plug it back in"}));
   EXPECT_EQ(opens, 3) << "each command after the failure tries again";
 }
 

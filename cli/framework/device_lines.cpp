@@ -40,10 +40,28 @@ std::string nameText(const NamedDevice& name) {
   return "the description \"" + name.text + "\"";
 }
 
+std::string driverStatusAdvice(std::uint32_t status) {
+  // What differs from the usual advice, by status.
+  static constexpr struct {
+    std::uint32_t status;
+    const char* advice;
+  } ADVICE[] = {
+      {2, "unplugged? check the cable, then quorrel-cli list"},
+      {3, "another program may have it open, or its driver is the serial-port one only"},
+      {14, "program the EEPROM with the device maker's tool, then replug"},
+      {15, "program the EEPROM with the device maker's tool, then replug"},
+  };
+  for (const auto& row : ADVICE) {
+    if (row.status == status) return row.advice;
+  }
+  return "unplug the board and plug it back in";
+}
+
 std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
                             std::uint32_t status) {
+  const std::string answered = "the driver answered " + driverStatusText(status);
   const std::string why = device.openedElsewhere
-                              ? "it is in use by another program"
-                              : "the driver answered " + driverStatusText(status);
+                              ? "it is in use by another program, and " + answered
+                              : answered + "; " + driverStatusAdvice(status);
   return "could not open the device with " + nameText(name) + ": " + why;
 }

@@ -21,7 +21,11 @@ std::string locationText(std::uint32_t location);
 // 0x0213.
 std::string nameText(const NamedDevice& name);
 
+// What the user can do about a driver status: "unplug the board and plug it back in" for most.
+std::string driverStatusAdvice(std::uint32_t status);
+
 // What an open that failed is told as: "could not open the device with the serial number "B1":
-// it is in use by another program" when the listing said so, else what the driver answered.
+// the driver answered status 2 (device not found); unplugged? ...": what the driver answered and
+// what to do, and first that the board is in use by another program when the listing said so.
 std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
                             std::uint32_t status);

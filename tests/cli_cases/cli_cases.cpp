@@ -124,9 +124,11 @@ std::string consoleLineFault(const std::string& line) {
     return "starts with a capital: " + line;
   }
   if (text.back() == '.') return "ends with a full stop: " + line;
-  // Outside text, and a command line to copy, are not broken.
+  // Outside text (the user's, the driver's and its status), and a command line to copy, are not
+  // broken.
   const bool outsideText = text.find_first_of("'\"") != std::string::npos ||
                            text.find("the location 0x") != std::string::npos ||
+                           text.find("the driver answered") != std::string::npos ||
                            text.find("quorrel-cli ") != std::string::npos;
   if (!outsideText && line.size() > 80) return "longer than 80 columns: " + line;
   return "";
@@ -134,26 +136,26 @@ std::string consoleLineFault(const std::string& line) {
 
 std::vector<StatusWords> driverStatuses() {
   return {
-      {1, "status 1 (invalid handle)"},
-      {2, "status 2 (device not found)"},
-      {3, "status 3 (device not opened)"},
-      {4, "status 4 (I/O error)"},
-      {5, "status 5 (insufficient resources)"},
-      {6, "status 6 (invalid parameter)"},
-      {7, "status 7 (invalid baud rate)"},
-      {8, "status 8 (device not opened for erase)"},
-      {9, "status 9 (device not opened for write)"},
-      {10, "status 10 (failed to write to the device)"},
-      {11, "status 11 (EEPROM read failed)"},
-      {12, "status 12 (EEPROM write failed)"},
-      {13, "status 13 (EEPROM erase failed)"},
-      {14, "status 14 (EEPROM not present)"},
-      {15, "status 15 (EEPROM not programmed)"},
-      {16, "status 16 (invalid arguments)"},
-      {17, "status 17 (not supported)"},
-      {18, "status 18 (other error)"},
-      {19, "status 19 (device list not ready)"},
-      {42, "status 42"},
+      {1, "status 1 (invalid handle)", "unplug the board and plug it back in"},
+      {2, "status 2 (device not found)", "unplugged? check the cable, then quorrel-cli list"},
+      {3, "status 3 (device not opened)", "another program may have it open, or its driver is the serial-port one only"},
+      {4, "status 4 (I/O error)", "unplug the board and plug it back in"},
+      {5, "status 5 (insufficient resources)", "unplug the board and plug it back in"},
+      {6, "status 6 (invalid parameter)", "unplug the board and plug it back in"},
+      {7, "status 7 (invalid baud rate)", "unplug the board and plug it back in"},
+      {8, "status 8 (device not opened for erase)", "unplug the board and plug it back in"},
+      {9, "status 9 (device not opened for write)", "unplug the board and plug it back in"},
+      {10, "status 10 (failed to write to the device)", "unplug the board and plug it back in"},
+      {11, "status 11 (EEPROM read failed)", "unplug the board and plug it back in"},
+      {12, "status 12 (EEPROM write failed)", "unplug the board and plug it back in"},
+      {13, "status 13 (EEPROM erase failed)", "unplug the board and plug it back in"},
+      {14, "status 14 (EEPROM not present)", "program the EEPROM with the device maker's tool, then replug"},
+      {15, "status 15 (EEPROM not programmed)", "program the EEPROM with the device maker's tool, then replug"},
+      {16, "status 16 (invalid arguments)", "unplug the board and plug it back in"},
+      {17, "status 17 (not supported)", "unplug the board and plug it back in"},
+      {18, "status 18 (other error)", "unplug the board and plug it back in"},
+      {19, "status 19 (device list not ready)", "unplug the board and plug it back in"},
+      {42, "status 42", "unplug the board and plug it back in"},
   };
 }
 
@@ -369,7 +371,8 @@ std::vector<CliCase> sharedCliCases() {
        {"set", "Relay board", "CBUS0=high"},
        "",
        "quorrel-cli: could not open the device with the description \"Relay board\": the driver "
-       "answered status 3 (device not opened)\n",
+       "answered status 3 (device not opened); another program may have it open, or its driver "
+       "is the serial-port one only\n",
        1,
        concat({listed(), {"open Relay board failed"}})},
       {"read: the open of a board in use fails",
@@ -377,7 +380,7 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "--serial", "B1"},
        "",
        "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
-       "another program\n",
+       "another program, and the driver answered status 3 (device not opened)\n",
        1,
        concat({listed(), {"open serial B1 failed"}})},
       {"set: the write fails",
@@ -629,7 +632,7 @@ std::vector<CliCase> sharedCliCases() {
        {"session", "--serial", "B1", "--stop-on-error"},
        "",
        "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
-       "another program\n",
+       "another program, and the driver answered status 3 (device not opened)\n",
        1,
        concat({listed(), {"open serial B1 failed"}})},
       // check by driving the pins
@@ -652,7 +655,8 @@ std::vector<CliCase> sharedCliCases() {
        {"check", "B", "--drive-pins"},
        "",
        "quorrel-cli: could not open the device with the description \"B\": the driver answered "
-       "status 3 (device not opened)\n",
+       "status 3 (device not opened); another program may have it open, or its driver is the "
+       "serial-port one only\n",
        1,
        concat({listed(), {"open B failed"}})},
       // check by the EEPROM
@@ -702,9 +706,26 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" fail-eeprom-read"},
        {"check", "B"},
        "",
-       "quorrel-cli: could not read the EEPROM; replug the board or close what holds it\n",
+       "quorrel-cli: could not read the EEPROM: the driver answered status 4 (I/O error); unplug "
+       "the board and plug it back in\n",
        1,
        concat({listed(), {"open B", "read-eeprom failed", "close"}})},
+      {"check: an EEPROM that is not there",
+       {"device 6 \"B\" fail-eeprom-read=14"},
+       {"check", "B"},
+       "",
+       "quorrel-cli: could not read the EEPROM: the driver answered status 14 (EEPROM not "
+       "present); program the EEPROM with the device maker's tool, then replug\n",
+       1,
+       concat({listed(), {"open B", "read-eeprom failed", "close"}})},
+      {"a board in use whose open fails with the driver's own status",
+       {"device 6 \"B\" in-use fail-open=4"},
+       {"read", "B"},
+       "",
+       "quorrel-cli: could not open the device with the description \"B\": it is in use by "
+       "another program, and the driver answered status 4 (I/O error)\n",
+       1,
+       concat({listed(), {"open B failed"}})},
       // the help and usage errors
       {"help: /?", {}, {"/?"}, helpText(), "", 0, {}},
       {"help: -h", {}, {"-h"}, helpText(), "", 0, {}},

@@ -40,7 +40,8 @@ std::string consoleLineFault(const std::string& line);
 // not document: each shown through a failed open.
 struct StatusWords {
   unsigned status;
-  const char* words;  // "status 3 (device not opened)"
+  const char* words;   // "status 3 (device not opened)"
+  const char* advice;  // what the user is told to do about it
 };
 std::vector<StatusWords> driverStatuses();
 

@@ -92,7 +92,7 @@ TEST(SharedCliCases, EveryDriverStatusIsShownWithItsMeaning) {
     EXPECT_EQ(host.errors, std::vector<std::string>{
                                "quorrel-cli: could not open the device with the description \"B\": "
                                "the driver answered " +
-                               std::string(s.words)});
+                               std::string(s.words) + "; " + s.advice});
   }
 }
 

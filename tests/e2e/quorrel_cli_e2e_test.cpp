@@ -22,7 +22,7 @@ using Strings = std::vector<std::string>;
 const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\r\n";
 const char* const DRIVER_MISSING =
     "quorrel-cli: The driver library FTD2XX.dll could not be loaded. Install the device driver "
-    "and start quorrel again.\r\n";
+    "and run quorrel-cli again.\r\n";
 
 // One argument as the C runtime splits a command line: quoted, with quotes and the backslashes
 // before them escaped.
@@ -674,7 +674,7 @@ TEST_F(QuorrelCliRun, EveryDriverStatusIsShownWithItsMeaning) {
                    "",
                    "quorrel-cli: could not open the device with the description \"B\": the driver "
                    "answered " +
-                       std::string(s.words) + "\r\n",
+                       std::string(s.words) + "; " + s.advice + "\r\n",
                    1,
                    concat({listed(), {"open B failed"}})});
   }
