@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cwchar>
 #include <new>
 #include <optional>
 #include <string>
@@ -110,9 +111,24 @@ class ConsoleHost : public CliHost {
   StandardInput* m_input = nullptr;
 };
 
+// The words as Windows gives them, in UTF-16, each in the ANSI code page the driver's text is in:
+// exactly, or not at all. The C runtime's 8-bit words would hold look-alikes for what the code
+// page lacks, and split the line after that mapping (a full-width quote becoming a real one).
+std::vector<CommandWord> commandWords(int argc, wchar_t** argv) {
+  std::vector<CommandWord> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::size_t units = std::wcslen(argv[i]);
+    CommandWord word;
+    word.exact = exactlyInCodePage(argv[i], units, CP_ACP, word.text);
+    if (!word.exact) word.text = shownInCodePage(argv[i], units, CP_ACP);
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   // Before anything else: no library Windows loads by name later comes from the working folder
   // or PATH.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -122,7 +138,7 @@ int main(int argc, char** argv) {
   // Text is collected on the heap (the device list above all); running out of memory while
   // doing so ends the run with a message, not with the runtime's abort.
   try {
-    return runQuorrelCli(std::vector<std::string>(argv + 1, argv + argc), host);
+    return runQuorrelCliOn(commandWords(argc, argv), host);
   } catch (const std::bad_alloc&) {
     TextRenderer(host).show(Outcome::failed(EXIT_DEVICE_FAILED, "not enough memory"));
     return EXIT_DEVICE_FAILED;

@@ -29,9 +29,9 @@ std::string forTheConsole(std::string notice) {
 Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& ranOnTheDriver) {
   switch (command.kind) {
     case CliCommand::Kind::HELP:
-      return Outcome::done(HelpText{command.subcommand ? helpLines(*command.subcommand,
-                                                                   commandTable())
-                                                        : helpLines(commandTable())});
+      return Outcome::done(HelpText{command.subcommand
+                                        ? helpLines(*command.subcommand, commandTable())
+                                        : helpLines(commandTable())});
     case CliCommand::Kind::VERSION:
       return Outcome::done(VersionText{QUORREL_VERSION});
     case CliCommand::Kind::RUN:
@@ -57,10 +57,38 @@ bool inJson(const ParsedCommandLine& parsed, const std::vector<std::string>& wor
   });
 }
 
+// A command line with a word that is not exact is refused, naming the word as what it was to be.
+ParsedCommandLine refuseInexact(ParsedCommandLine parsed, const std::vector<CommandWord>& words) {
+  if (!parsed.command) return parsed;
+  for (const CommandWord& word : words) {
+    if (word.exact) continue;
+    const NamedDevice& device = parsed.command->device;
+    const bool named = device.by != OPEN_BY_LOCATION && device.text == word.text;
+    const char* what = !named                               ? "the word \""
+                       : device.by == OPEN_BY_SERIAL_NUMBER ? "the serial number \""
+                                                            : "the description \"";
+    return {std::nullopt, what + word.text +
+                              "\" holds a character that the driver cannot be given (it is not "
+                              "in this PC's ANSI code page)"};
+  }
+  return parsed;
+}
+
 }  // namespace
 
 int runQuorrelCli(const std::vector<std::string>& words, CliHost& host) {
-  const ParsedCommandLine parsed = parseCommandLine(words, commandTable());
+  std::vector<CommandWord> exact;
+  exact.reserve(words.size());
+  for (const std::string& word : words) exact.push_back({word, true});
+  return runQuorrelCliOn(exact, host);
+}
+
+int runQuorrelCliOn(const std::vector<CommandWord>& commandWords, CliHost& host) {
+  std::vector<std::string> words;
+  words.reserve(commandWords.size());
+  for (const CommandWord& word : commandWords) words.push_back(word.text);
+  const ParsedCommandLine parsed =
+      refuseInexact(parseCommandLine(words, commandTable()), commandWords);
   TextRenderer text(host);
   JsonRenderer json(host);
   Renderer* chosen = &text;

@@ -8,4 +8,15 @@
 
 #include "cli/framework/cli_host.h"
 
+// One word of the command line as the program got it: its bytes in the ANSI code page, the code
+// page of the driver's text; or, when it holds a character that code page has no exact form of,
+// not exact, and its text the word as a message shows it (each such character as <U+03A9>). Such
+// a word is refused: no look-alike ever names a device.
+struct CommandWord {
+  std::string text;
+  bool exact = true;
+};
+
+int runQuorrelCliOn(const std::vector<CommandWord>& words, CliHost& host);
+// Words that are all exact (the tests' and the fuzzer's).
 int runQuorrelCli(const std::vector<std::string>& words, CliHost& host);

@@ -141,6 +141,36 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
   EXPECT_EQ(driver.calls(), Strings{});
 }
 
+// A word Windows could only give the driver as a look-alike ("Omega rig" for "Ωmega rig") names
+// no device: it is refused before the library is loaded, and named as it was typed.
+TEST_F(QuorrelCli, AWordWithACharacterTheCodePageLacksIsRefusedBeforeAnythingIsLoaded) {
+  driver.attach("Omega rig");
+  const std::string refused =
+      "\" holds a character that the driver cannot be given (it is not in this PC's ANSI code "
+      "page)";
+  const struct {
+    std::vector<CommandWord> words;
+    std::string error;
+  } cases[] = {
+      {{{"read"}, {"<U+03A9>mega rig", false}}, "the description \"<U+03A9>mega rig" + refused},
+      {{{"set"}, {"--serial"}, {"A<U+221E>", false}, {"CBUS0=low"}},
+       "the serial number \"A<U+221E>" + refused},
+      {{{"session"}, {"<U+FF02>Omega rig<U+FF02>", false}, {"--release"}},
+       "the description \"<U+FF02>Omega rig<U+FF02>" + refused},
+      {{{"read"}, {"B"}, {"<U+FF33>", false}}, "unexpected argument '<U+FF33>'"},
+      {{{"list"}, {"--lon<U+0261>", false}}, "unknown option '--lon<U+0261>'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    host = RecordingHost(&driver, &clock);
+    EXPECT_EQ(runQuorrelCliOn(c.words, host), EXIT_USAGE);
+    EXPECT_EQ(host.errors,
+              (Strings{"quorrel-cli: " + c.error, "quorrel-cli: see quorrel-cli --help"}));
+    EXPECT_EQ(host.loads, 0);
+  }
+  EXPECT_EQ(driver.calls(), Strings{});
+}
+
 TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeAndSaysToRunItAgain) {
   for (const Strings& words : {Strings{"list"}, Strings{"read", "B"}}) {
     SCOPED_TRACE(words[0]);

@@ -10,9 +10,10 @@ namespace {
 // writer does, so memory for input stays well under a megabyte.
 constexpr std::size_t MOST_HELD = 64 * 1024;
 
-// A line read as UTF-16, in the ANSI code page the driver's text is in.
-std::string inAnsi(const std::u16string& text) {
-  return fromUtf16(reinterpret_cast<const wchar_t*>(text.data()), text.size(), CP_ACP);
+// A line read as UTF-16 or UTF-8, in the ANSI code page the driver's text is in, exactly.
+bool inAnsi(const std::u16string& text, std::string& ansi) {
+  return exactlyInCodePage(reinterpret_cast<const wchar_t*>(text.data()), text.size(), CP_ACP,
+                           ansi);
 }
 
 class Locked {

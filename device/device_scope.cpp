@@ -42,8 +42,8 @@ bool DeviceScope::read(PinLevels& levels) {
 DeviceScope::EepromRead DeviceScope::readEeprom(EepromWords& words) {
   if (!callsDriver()) return {0, m_openStatus};
   for (std::size_t offset = 0; offset < EEPROM_WORD_COUNT; ++offset) {
-    const DriverStatus status = m_access.driver.readEepromWord(
-        m_slot, static_cast<std::uint32_t>(offset), &words[offset]);
+    const DriverStatus status =
+        m_access.driver.readEepromWord(m_slot, static_cast<std::uint32_t>(offset), &words[offset]);
     if (status != DRIVER_OK) return {offset, status};
   }
   return {EEPROM_WORD_COUNT, DRIVER_OK};

@@ -331,9 +331,8 @@ const char* exampleValue(const OptionRow& option) {
 std::string exampleCommand(const OptionRow& option, const CommandTable& table) {
   const Subcommand* example = nullptr;
   for (const Subcommand& row : table.subcommands) {
-    const bool fits = option.shown == OptionRow::Shown::AS_DEVICE
-                          ? std::string(row.name) == "read"
-                          : takesOption(row, option, false);
+    const bool fits = option.shown == OptionRow::Shown::AS_DEVICE ? std::string(row.name) == "read"
+                                                                  : takesOption(row, option, false);
     if (fits) {
       example = &row;
       break;
@@ -403,15 +402,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
     const OptionRow* leading = findRow(table.options, lowerCase(words[first]));
     if (!leading) break;
     if (leading->valueName) {
-      return usageError(std::string(leading->name) +
-                        " goes after the command: quorrel-cli " + exampleCommand(*leading, table));
+      return usageError(std::string(leading->name) + " goes after the command: quorrel-cli " +
+                        exampleCommand(*leading, table));
     }
   }
   if (first == words.size()) {
     const OptionRow& option = *findRow(table.options, lowerCase(words.front()));
     return usageError(std::string("no command given; ") + option.name +
-                      " goes with a command, such as quorrel-cli " +
-                      exampleCommand(option, table));
+                      " goes with a command, such as quorrel-cli " + exampleCommand(option, table));
   }
   Words reordered(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
   reordered.insert(reordered.end(), words.begin(),

@@ -34,6 +34,39 @@ InputLine::Kind kindOf(Text& line, bool tooLong) {
                                                               : InputLine::Kind::HAS_NUL;
 }
 
+// Strict UTF-8 to UTF-16: false for a byte sequence that is no character (a stray or missing
+// continuation, an overlong form, a surrogate, a code past U+10FFFF).
+bool fromUtf8(const std::string& bytes, std::u16string& text) {
+  text.clear();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || at + length > bytes.size()) return false;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(bytes[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < SHORTEST[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+      return false;
+    }
+    if (code < 0x10000) {
+      text += static_cast<char16_t>(code);
+    } else {
+      text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    }
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 void InputLines::add(const char* bytes, std::size_t size) {
@@ -43,7 +76,7 @@ void InputLines::add(const char* bytes, std::size_t size) {
     decide(false);
   }
   for (; at < size; ++at) {
-    if (m_encoding == Encoding::BYTES) {
+    if (m_encoding != Encoding::UTF16) {
       addByte(bytes[at]);
     } else if (m_pendingLowByte) {
       m_pendingLowByte = false;
@@ -67,9 +100,10 @@ void InputLines::decide(bool atEnd) {
   const bool mayBeUtf8Mark = startsWith(UTF8_MARK, start.c_str(), start.size()) && start.size() < 3;
   const bool mayBeUtf16Mark = start == "\xFF";
   if (!atEnd && (mayBeUtf8Mark || mayBeUtf16Mark)) return;
-  m_encoding = Encoding::BYTES;
+  const bool utf8 = startsWith(start, UTF8_MARK, 3);
+  m_encoding = utf8 ? Encoding::UTF8 : Encoding::BYTES;
   m_start.clear();
-  const std::size_t skip = startsWith(start, UTF8_MARK, 3) ? 3 : 0;
+  const std::size_t skip = utf8 ? 3 : 0;
   for (std::size_t i = skip; i < start.size(); ++i) addByte(start[i]);
 }
 
@@ -85,7 +119,15 @@ void InputLines::finishLine() {
   InputLine line;
   const bool wide = m_encoding == Encoding::UTF16;
   line.kind = wide ? kindOf(m_wide, m_tooLong) : kindOf(m_line, m_tooLong);
-  if (line.kind == InputLine::Kind::TEXT) line.text = wide ? m_toAnsi(m_wide) : m_line;
+  if (line.kind == InputLine::Kind::TEXT && m_encoding == Encoding::BYTES) {
+    line.text = m_line;
+  } else if (line.kind == InputLine::Kind::TEXT) {
+    const bool exact = (wide || fromUtf8(m_line, m_wide)) && m_toAnsi(m_wide, line.text);
+    if (!exact) {
+      line.kind = InputLine::Kind::NOT_ANSI;
+      line.text.clear();
+    }
+  }
   m_line.clear();
   m_wide.clear();
   m_tooLong = false;

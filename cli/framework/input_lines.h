@@ -1,8 +1,10 @@
 // Standard input as a session reads it: bytes in whatever chunks they come, cut into lines. A line
 // ends at LF; the carriage returns before it are part of its ending (CR LF, and the CR CR LF some
-// editors write). The input may start with a UTF-8 byte-order mark, which is skipped, or with the
-// UTF-16 little-endian one (what PowerShell 5's > writes), after which the input is read as
-// UTF-16 and each line converted to the ANSI code page. Memory stays bounded whatever arrives: a
+// editors write). Without a byte-order mark the bytes are the ANSI code page's, as they are. After
+// the UTF-8 mark the input is UTF-8, after the UTF-16 little-endian one (what PowerShell 5's >
+// writes) UTF-16, and each line is converted to the ANSI code page exactly: a line with a
+// character the code page lacks, or that is not valid in its encoding, is given as NOT_ANSI,
+// never as a look-alike. Memory stays bounded whatever arrives: a
 // line longer than LONGEST_LINE bytes (its ending not counted) is read to its end and dropped,
 // and given as TOO_LONG; a line holding a NUL byte is given as HAS_NUL. Time is linear in the
 // input: each byte is looked at once. Single-threaded; the Windows host feeds it from a thread of
@@ -16,15 +18,16 @@
 constexpr std::size_t LONGEST_LINE = 4096;
 
 struct InputLine {
-  enum class Kind { TEXT, TOO_LONG, HAS_NUL };
+  enum class Kind { TEXT, TOO_LONG, HAS_NUL, NOT_ANSI };
   Kind kind = Kind::TEXT;
   std::string text;  // TEXT: the line without its ending
 };
 
 class InputLines {
  public:
-  // A line of UTF-16 text in the ANSI code page.
-  using ToAnsi = std::string (*)(const std::u16string& text);
+  // A line of UTF-16 text in the ANSI code page, exactly; false when a character has no exact
+  // form there.
+  using ToAnsi = bool (*)(const std::u16string& text, std::string& ansi);
   explicit InputLines(ToAnsi toAnsi) : m_toAnsi(toAnsi) {}
 
   void add(const char* bytes, std::size_t size);
@@ -39,7 +42,7 @@ class InputLines {
   std::size_t held() const { return m_held + m_line.size() + m_wide.size() * 2; }
 
  private:
-  enum class Encoding { UNKNOWN, BYTES, UTF16 };
+  enum class Encoding { UNKNOWN, BYTES, UTF8, UTF16 };
   void decide(bool atEnd);
   void addByte(char byte);
   void addUnit(char16_t unit);

@@ -9,11 +9,14 @@ namespace {
 
 using Kind = InputLine::Kind;
 
-// Stands in for the ANSI code page: Latin-1, '?' for what it lacks.
-std::string latin1(const std::u16string& text) {
-  std::string bytes;
-  for (char16_t unit : text) bytes += unit < 0x100 ? static_cast<char>(unit) : '?';
-  return bytes;
+// Stands in for the ANSI code page: Latin-1, which has no form of anything past U+00FF.
+bool latin1(const std::u16string& text, std::string& bytes) {
+  bytes.clear();
+  for (char16_t unit : text) {
+    if (unit >= 0x100) return false;
+    bytes += static_cast<char>(unit);
+  }
+  return true;
 }
 
 // Each line as the session sees it: its text, or what is wrong with it.
@@ -23,7 +26,8 @@ std::vector<std::string> linesOf(InputLines& input) {
   while (input.next(line)) {
     lines.push_back(line.kind == Kind::TEXT       ? line.text
                     : line.kind == Kind::TOO_LONG ? "(too long)"
-                                                  : "(NUL)");
+                    : line.kind == Kind::HAS_NUL  ? "(NUL)"
+                                                  : "(not ANSI)");
   }
   return lines;
 }
@@ -52,9 +56,25 @@ TEST(InputLines, CutsLinesWhateverTheirEncodingEndingOrLength) {
       {"a UTF-8 mark alone", "\xEF\xBB\xBF", {}},
       {"bytes like the mark's later are text", "read\n\xEF\xBB\xBF\n", {"read", "\xEF\xBB\xBF"}},
       {"a lone 0xFF is text", "\xFF\n", {"\xFF"}},
+      {"UTF-8 with its mark, converted",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9\nread\n",
+       {"Caf\xE9", "read"}},
+      {"UTF-8: a character the code page lacks is never a look-alike",
+       "\xEF\xBB\xBF\xCE\xA9mega rig\n\xEF\xBC\x82\nread\n",
+       {"(not ANSI)", "(not ANSI)", "read"}},
+      {"UTF-8: bytes that are no character",
+       "\xEF\xBB\xBF\xE9t\n\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xC3\n",
+       {"(not ANSI)", "(not ANSI)", "(not ANSI)", "(not ANSI)", "(not ANSI)"}},
       {"UTF-16 with its mark, converted",
-       utf16(u"set CBUS0=low\r\nCaf\u00E9 \u20AC\r\n"),
-       {"set CBUS0=low", "Caf\xE9 ?"}},
+       utf16(u"set CBUS0=low\r\nCaf\u00E9\r\n"),
+       {"set CBUS0=low", "Caf\xE9"}},
+      {"UTF-16: a character the code page lacks is never a look-alike",
+       utf16(u"\u20AC\r\n\uFF02--serial\r\nread\r\n"),
+       {"(not ANSI)", "(not ANSI)", "read"}},
+      {"without a mark, bytes are the code page's as they are",
+       "s\xE9t\n\xCE\xA9\n",
+       {"s\xE9t", "\xCE\xA9"}},
       {"a NUL makes the line unusable, not the next",
        std::string("se\0t\nread\n", 10),
        {"(NUL)", "read"}},
@@ -90,6 +110,21 @@ TEST(InputLines, HoldsNoMoreThanOneLongestLineWhileALineWithoutAnEndArrives) {
   input.add("\nread\n", 6);
   EXPECT_EQ(linesOf(input), (std::vector<std::string>{"(too long)", "read"}));
   EXPECT_FALSE(input.finished());
+}
+
+TEST(InputLines, HoldsNothingOnceEveryLineIsTaken) {
+  InputLines input(latin1);
+  const std::string lines = "read\n" + std::string(100, 'x') + "\r\n\n" + std::string(5000, 'y') +
+                            "\n" + std::string("s\0t\n", 4);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    input.add(lines.data(), lines.size());
+    EXPECT_GT(input.held(), 0U);
+    InputLine line;
+    while (input.next(line)) {
+    }
+    EXPECT_EQ(input.held(), 0U) << "a reader that waits for room would wait for ever";
+  }
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ std::vector<StatusWords> driverStatuses() {
   return {
       {1, "status 1 (invalid handle)", "unplug the board and plug it back in"},
       {2, "status 2 (device not found)", "unplugged? check the cable, then quorrel-cli list"},
-      {3, "status 3 (device not opened)", "another program may have it open, or its driver is the serial-port one only"},
+      {3, "status 3 (device not opened)",
+       "another program may have it open, or its driver is the serial-port one only"},
       {4, "status 4 (I/O error)", "unplug the board and plug it back in"},
       {5, "status 5 (insufficient resources)", "unplug the board and plug it back in"},
       {6, "status 6 (invalid parameter)", "unplug the board and plug it back in"},
@@ -149,8 +150,10 @@ std::vector<StatusWords> driverStatuses() {
       {11, "status 11 (EEPROM read failed)", "unplug the board and plug it back in"},
       {12, "status 12 (EEPROM write failed)", "unplug the board and plug it back in"},
       {13, "status 13 (EEPROM erase failed)", "unplug the board and plug it back in"},
-      {14, "status 14 (EEPROM not present)", "program the EEPROM with the device maker's tool, then replug"},
-      {15, "status 15 (EEPROM not programmed)", "program the EEPROM with the device maker's tool, then replug"},
+      {14, "status 14 (EEPROM not present)",
+       "program the EEPROM with the device maker's tool, then replug"},
+      {15, "status 15 (EEPROM not programmed)",
+       "program the EEPROM with the device maker's tool, then replug"},
       {16, "status 16 (invalid arguments)", "unplug the board and plug it back in"},
       {17, "status 17 (not supported)", "unplug the board and plug it back in"},
       {18, "status 18 (other error)", "unplug the board and plug it back in"},
@@ -256,13 +259,15 @@ const std::string SET_HELP = std::string(R"(usage:
       drive the pins in one write; a pin not named is an input; a DURATION
       between two groups makes the next group a new write that much later
 options:
-)") + DEVICE_OPTIONS + JSON_OPTION + DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+)") + DEVICE_OPTIONS + JSON_OPTION +
+                             DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
 
 const std::string READ_HELP = std::string(R"(usage:
   quorrel-cli read DEVICE [--json]
       print the levels of the four pins
 options:
-)") + DEVICE_OPTIONS + JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+)") + DEVICE_OPTIONS + JSON_OPTION +
+                              DEVICE_WORDS + ".\n" + EXIT_STATUSES;
 
 const std::string CHECK_HELP = std::string(R"(usage:
   quorrel-cli check DEVICE [--drive-pins] [--json]
@@ -281,7 +286,8 @@ const std::string WAIT_HELP = std::string(R"(usage:
 options:
 )") + DEVICE_OPTIONS + R"(  --timeout DURATION   give up after this long, with status 4
   --every DURATION     read this often (10ms when not given)
-)" + JSON_OPTION + DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+)" + JSON_OPTION + DEVICE_WORDS +
+                              ";\n" + DURATION_WORDS + EXIT_STATUSES;
 
 const std::string LIST_HELP = std::string(R"(usage:
   quorrel-cli list [--long] [--all] [--json]
@@ -610,7 +616,18 @@ std::vector<CliCase> sharedCliCases() {
                listed(),
                {"open B", "set 0x10", "set 0x30", "close"}}),
        {"set CBUS0=low", "read", "set CBUS1=low"}},
-      {"session: a steps file's encodings, line endings and odd bytes",
+      {"session: a UTF-8 steps file; a character the driver cannot be given drives nothing",
+       {"device 6 \"B\" serial=S1 inputs=0x5"},
+       {"session", "B"},
+       "ready\tS1\t0x0000\tfree\tB\nok\n"
+       "error: the line holds a character that the driver cannot be given\n"
+       "error: the line holds a character that the driver cannot be given\n"
+       "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n",
+       "",
+       2,
+       concat({listed(), {"open B", "set 0x10", "get", "close"}}),
+       {"\xEF\xBB\xBFset CBUS0=low", "set CBUS1=l\xCE\xA9w", "\xE9", "read"}},
+      {"session: a steps file's line endings and odd bytes",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
        {"session", "B"},
        "ready\tS1\t0x0000\tfree\tB\nok\nok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n"
@@ -624,9 +641,8 @@ std::vector<CliCase> sharedCliCases() {
        "",
        2,
        concat({listed(), {"open B", "set 0x10", "get", "close"}}),
-       {"\xEF\xBB\xBFset CBUS0=low", "read\r", "", std::string("set\0CBUS0=low", 13),
-        std::string(5000, 'y'), "set CBUS0=hi\x01gh", "s\xE9t CBUS0=low", std::string(200, 'x'),
-        "version", "help"}},
+       {"set CBUS0=low", "read\r", "", std::string("set\0CBUS0=low", 13), std::string(5000, 'y'),
+        "set CBUS0=hi\x01gh", "s\xE9t CBUS0=low", std::string(200, 'x'), "version", "help"}},
       {"session: a board that cannot be opened",
        {"device 6 \"B\" serial=B1 in-use fail-open"},
        {"session", "--serial", "B1", "--stop-on-error"},
@@ -737,13 +753,7 @@ std::vector<CliCase> sharedCliCases() {
       {"help: check -h", relay, {"check", "-h"}, CHECK_HELP, "", 0, {}},
       {"help: wait -?", relay, {"wait", "-?"}, WAIT_HELP, "", 0, {}},
       {"help: list -h", relay, {"LIST", "-h"}, LIST_HELP, "", 0, {}},
-      {"help: help bogus",
-       {},
-       {"help", "bogus"},
-       "",
-       usageError("unknown command 'bogus'"),
-       2,
-       {}},
+      {"help: help bogus", {}, {"help", "bogus"}, "", usageError("unknown command 'bogus'"), 2, {}},
       // options before the command
       {"usage: options without a value before the command, and no command",
        {},

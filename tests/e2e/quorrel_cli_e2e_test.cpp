@@ -259,7 +259,7 @@ class QuorrelCliRun : public testing::Test {
     HANDLE input = inputPath.empty() ? nullptr
                                      : CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                    &inherit, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input ? input : GetStdHandle(STD_INPUT_HANDLE);
@@ -267,8 +267,9 @@ class QuorrelCliRun : public testing::Test {
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
     Outcome outcome;
-    const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process);
+    std::wstring wideLine = wide(commandLine, m_wordsCodePage);
+    const bool started = CreateProcessW(wide(program, CP_ACP).c_str(), wideLine.data(), nullptr,
+                                        nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(output);
     CloseHandle(errors);
     if (input) CloseHandle(input);
@@ -286,6 +287,18 @@ class QuorrelCliRun : public testing::Test {
     outcome.calls = stampedLogLines(readFile(m_log));
     return outcome;
   }
+
+  static std::wstring wide(const std::string& text, unsigned codePage) {
+    std::wstring converted(text.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(codePage, 0, text.c_str(), -1, converted.data(),
+                                           static_cast<int>(converted.size()));
+    converted.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    return converted;
+  }
+
+  // The code page the words are written in: the ANSI one, as a program that starts quorrel-cli
+  // with 8-bit words gives them, or UTF-8 for a test of characters the ANSI one lacks.
+  unsigned m_wordsCodePage = CP_ACP;
 
   void expectOutcome(const Case& c) {
     SCOPED_TRACE(c.name);
@@ -420,6 +433,38 @@ TEST_F(QuorrelCliRun, ADescriptionBeyondAsciiReachesTheDriverByteForByte) {
                  "",
                  0,
                  concat({listed(), {"open Caf\xE9 board", "set 0x10", "close"}})});
+}
+
+// Through the real command line in UTF-16: characters that code page 1252 would turn into
+// look-alikes (Ω into O, ∞ into 8, a full-width quote into a real one that ends the word, a
+// full-width letter into its ASCII one) name no device, load nothing and open nothing.
+TEST_F(QuorrelCliRun, ACharacterTheCodePageLacksIsNeverALookAlike) {
+  m_wordsCodePage = CP_UTF8;
+  const Strings rig{"device 6 \"Omega rig\" serial=S8", "device 6 \"B\" serial=A1"};
+  const std::string refused =
+      "\" holds a character that the driver cannot be given (it is not in this PC's ANSI code "
+      "page)\r\nquorrel-cli: see quorrel-cli --help\r\n";
+  const struct {
+    Strings words;
+    std::string errors;
+  } cases[] = {
+      {{"read", "\xCE\xA9mega rig"}, "quorrel-cli: the description \"<U+03A9>mega rig" + refused},
+      {{"read", "--serial", "S\xE2\x88\x9E"},
+       "quorrel-cli: the serial number \"S<U+221E>" + refused},
+      {{"set", "\xEF\xBC\x82 --serial A1 \xEF\xBC\x82", "CBUS0=low"},
+       "quorrel-cli: the description \"<U+FF02> --serial A1 <U+FF02>" + refused},
+      {{"read", "\xEF\xBC\xA2"}, "quorrel-cli: the description \"<U+FF22>" + refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    const Outcome outcome = run(rig, c.words);
+    EXPECT_EQ(outcome.status, 2u);
+    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.calls, Strings{}) << "the library is not even loaded";
+  }
+  const Outcome exact = run(rig, {"read", "Omega rig"});
+  EXPECT_EQ(exact.status, 0u) << exact.errors;
 }
 
 TEST_F(QuorrelCliRun, AResultWrittenToAFullDeviceIsAFailureAndTheDeviceIsStillClosed) {

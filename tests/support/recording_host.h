@@ -83,11 +83,14 @@ class RecordingHost : public CliHost {
   bool stopsAtEndOfInput = false;
 
  private:
-  // Latin-1 stands in for the ANSI code page.
-  static std::string latin1(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) bytes += unit < 0x100 ? static_cast<char>(unit) : '?';
-    return bytes;
+  // Latin-1 stands in for the ANSI code page; it has no form of anything past U+00FF.
+  static bool latin1(const std::u16string& text, std::string& bytes) {
+    bytes.clear();
+    for (char16_t unit : text) {
+      if (unit >= 0x100) return false;
+      bytes += static_cast<char>(unit);
+    }
+    return true;
   }
 
   Driver* m_driver;
