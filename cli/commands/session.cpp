@@ -72,11 +72,8 @@ class Session {
     if (outcome.status == EXIT_DONE && needsTheDevice && !command.writes.empty()) {
       m_holding = true;
     }
-    // After a failed call the board may have been pulled out: the next command that needs it
-    // chooses and opens it again, and sets the pins again as they were last written.
-    const bool failed = outcome.status != EXIT_DONE && outcome.status != EXIT_TIMED_OUT &&
-                        outcome.status != EXIT_INTERRUPTED;
-    if (failed && needsTheDevice) m_context.device.forget();
+    // After a failed call the device is forgotten (HeldDevice::failed): the next command that
+    // needs it chooses and opens it again, and sets the pins again as they were last written.
     return outcome;
   }
 
@@ -86,11 +83,7 @@ class Session {
     Outcome prepared = device.prepare(m_context.command.device, DeviceUse::HELD_OPEN,
                                       Action::Needs::SIX_OPERATIONS);
     if (prepared.status != EXIT_DONE) return prepared;
-    if (!device.open()->write(m_written)) {
-      Outcome failure = device.failed();
-      device.forget();
-      return failure;
-    }
+    if (!device.open()->write(m_written)) return device.failed();
     m_context.renderer.note(REOPENED);
     return prepared;
   }

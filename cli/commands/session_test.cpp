@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,33 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
         "error: unknown command 'bogus'"},
        {"get", "get", "get", "close"},
        EXIT_TIMED_OUT},
+      {"a timed-out wait keeps the board: the next command neither lists nor opens",
+       device,
+       {"wait CBUS2=high --timeout 20ms", "read"},
+       [](FakeDriver& d) { d.setPinState(0x00); },
+       {READY, "< wait CBUS2=high --timeout 20ms", TIMED_OUT, "< read",
+        "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
+       {"get", "get", "get", "get", "close"},
+       EXIT_TIMED_OUT},
+      {"a session that has only read reopens without writing",
+       device,
+       {"read", "read"},
+       [](FakeDriver& d) { d.failGets(1); },
+       {READY, "< read", "error: Failed to read data from CBUS pins.", "< read",
+        "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {"get failed", "close", "build-list", "copy-list", "open B", "get", "close"},
+       EXIT_DEVICE_FAILED},
+      {"a second failure is told in its own words",
+       device,
+       {"set CBUS0=low", "read"},
+       [](FakeDriver& d) {
+         d.failSets(1);
+         d.failGet();
+       },
+       {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< read",
+        "error: Failed to read data from CBUS pins."},
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open B", "get failed", "close"},
+       EXIT_DEVICE_FAILED},
       {"wait reached and sleep",
        device,
        {"wait CBUS2=high CBUS1=low", "sleep 250ms"},
@@ -147,10 +175,35 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
   }
 }
 
+TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsAndOpensAgain) {
+  SessionRig rig;
+  rig.host.input = {"set CBUS0=low", "read", "read", "read"};
+  rig.driver.failGets(1);
+  // The write after the second open, the one that restores the pins, fails.
+  int opens = 0;
+  rig.driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("open", 0) == 0 && ++opens == 2) rig.driver.failSets(1);
+  });
+
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(rig.host.output, (Strings{READY, "ok", "error: Failed to read data from CBUS pins.",
+                                      "error: Failed to write data to CBUS pins.",
+                                      "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+  EXPECT_EQ(rig.host.errors,
+            Strings{"quorrel-cli: the device was reopened; its pins were set again as before"})
+      << "only once the pins were set again";
+  EXPECT_EQ(rig.calls.calls(),
+            (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
+                     "build-list", "copy-list", "open B", "set 0x10 failed", "close",
+                     "build-list", "copy-list", "open B", "set 0x10", "get", "close"}));
+}
+
 TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   SessionRig rig;
   rig.host.input = {"read", "read", "read"};
-  // The first read fails; the opens after it fail once, then work.
+  // Every read fails, and so does the second open: each command after a failure lists and
+  // opens again.
   rig.driver.failGetAfter(0);
   int opens = 0;
   rig.driver.onEveryCall([&](const std::string& call) {
@@ -166,6 +219,9 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
                      "error: could not open the device with the serial number \"S1\": the driver "
                      "answered status 4 (I/O error); unplug the board and plug it back in"}));
   EXPECT_EQ(opens, 3) << "each command after the failure tries again";
+  const Strings& made = rig.calls.calls();
+  EXPECT_EQ(std::count(made.begin(), made.end(), "build-list"), 3)
+      << "a failed open keeps no choice";
 }
 
 TEST(Session, ASessionIsRefusedLikeEveryCommandBeforeAnythingIsRead) {
@@ -264,6 +320,12 @@ TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
        [](RecordingHost& host, FakeDriver&) { host.failOutput = true; },
        {"set 0x00", "close"},
        EXIT_DEVICE_FAILED},
+      {"after a wait that timed out, the board still held",
+       {},
+       {"set CBUS0=low", "wait CBUS2=high --timeout 20ms"},
+       [](RecordingHost&, FakeDriver& driver) { driver.setPinState(0x00); },
+       {"set 0x10", "get", "get", "get", "set 0x00", "close"},
+       EXIT_TIMED_OUT},
       {"not after a failed call: the device may be gone",
        {},
        {"set CBUS0=low", "read"},

@@ -225,6 +225,11 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"wait", "B", "CBUS0=low", "--timeout"}, "--timeout needs a DURATION"},
       {{"wait", "B", "CBUS0=low", "--every", "0ms"}, "'0ms'" + notADuration},
       {{"wait", "B", "CBUS0=low", "--timeout", "1h"}, "'1h'" + notADuration},
+      // 2^64 + 100: a number of milliseconds that would wrap round to 100ms.
+      {{"wait", "B", "CBUS0=low", "--every", "18446744073709551716ms"},
+       "'18446744073709551716ms'" + notADuration},
+      {{"set", "B", "CBUS0=low", "18446744073709551716ms", "CBUS0=high"},
+       "'18446744073709551716ms'" + notADuration},
       // What wait waits for.
       {{"wait", "B"}, "wait needs a pin and the level to wait for, such as CBUS2=high"},
       {{"wait", "B", "--timeout", "1s"},

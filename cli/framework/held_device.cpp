@@ -32,3 +32,8 @@ void HeldDevice::forget() {
   m_open.reset();
   m_chosen.reset();
 }
+
+Outcome HeldDevice::failed() {
+  forget();
+  return Outcome::failed(EXIT_DEVICE_FAILED, m_notices.first);
+}

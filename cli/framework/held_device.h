@@ -46,8 +46,9 @@ class HeldDevice {
   void forget();
 
   // A command that failed on the device: the words of the first failure noted since the last
-  // prepare.
-  Outcome failed() const { return Outcome::failed(EXIT_DEVICE_FAILED, m_notices.first); }
+  // prepare. The board may have been pulled out, so the device is closed and the choice
+  // forgotten: the next prepare lists, chooses and opens again. The one place a failure forgets.
+  Outcome failed();
 
  private:
   // Keeps the words of the first notice; with QUIET, of none.

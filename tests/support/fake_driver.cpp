@@ -98,7 +98,9 @@ DriverStatus FakeDriver::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   record("get-bit-mode " + handleName(handle));
   if (!isOpen(handle)) return FAILED;
   if (m_getsBeforeFailing && (*m_getsBeforeFailing)-- <= 0) m_failGet = true;
-  if (m_failGet) {
+  const bool failsOnce = m_getsToFail > 0;
+  if (failsOnce) --m_getsToFail;
+  if (m_failGet || failsOnce) {
     *state = m_garbageState;
     return FAILED;
   }

@@ -44,6 +44,8 @@ class FakeDriver : public Driver {
   }
   // Gets after the first `reads` fail.
   void failGetAfter(int reads) { m_getsBeforeFailing = reads; }
+  // The next `count` gets fail, the ones after work.
+  void failGets(int count) { m_getsToFail = count; }
   void setPinState(std::uint8_t state) { m_pinState = state; }
   // The state byte a get reads, made from the last mask that was set.
   void readBack(std::function<std::uint8_t(std::uint8_t mask)> pins) {
@@ -101,6 +103,7 @@ class FakeDriver : public Driver {
   bool m_failOpen = false;
   bool m_failSet = false;
   int m_setsToFail = 0;
+  int m_getsToFail = 0;
   bool m_failGet = false;
   EepromWords m_eeprom =
       eepromImage({CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION, CBUS_IO_FUNCTION});
