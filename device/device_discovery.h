@@ -4,7 +4,9 @@
 // or the notice.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "device/device_list_sink.h"
 #include "device/device_record_sink.h"
@@ -31,11 +33,9 @@ constexpr bool isPinDeviceType(std::uint32_t typeCode) {
   return typeCode == PIN_DEVICE_TYPE;
 }
 
-constexpr bool isBoardTypeCode(std::uint32_t typeCode) {
-  for (std::uint32_t code : BOARD_TYPE_CODES) {
-    if (typeCode == code) return true;
-  }
-  return false;
+inline bool isBoardTypeCode(std::uint32_t typeCode) {
+  return std::any_of(std::begin(BOARD_TYPE_CODES), std::end(BOARD_TYPE_CODES),
+                     [typeCode](std::uint32_t code) { return code == typeCode; });
 }
 
 // Gives every record of type 6 to `records`, whole, in the driver's order.

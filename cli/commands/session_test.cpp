@@ -195,8 +195,8 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
       << "only once the pins were set again";
   EXPECT_EQ(rig.calls.calls(),
             (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
-                     "build-list", "copy-list", "open B", "set 0x10 failed", "close",
-                     "build-list", "copy-list", "open B", "set 0x10", "get", "close"}));
+                     "build-list", "copy-list", "open B", "set 0x10 failed", "close", "build-list",
+                     "copy-list", "open B", "set 0x10", "get", "close"}));
 }
 
 TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {

@@ -34,28 +34,40 @@ InputLine::Kind kindOf(Text& line, bool tooLong) {
                                                               : InputLine::Kind::HAS_NUL;
 }
 
-// Strict UTF-8 to UTF-16: false for a byte sequence that is no character (a stray or missing
-// continuation, an overlong form, a surrogate, a code past U+10FFFF).
+// The length of the UTF-8 character a byte leads, or 0 for a byte that leads none.
+std::size_t leadLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead < 0xE0) return 2;
+  if (lead >= 0xE0 && lead < 0xF0) return 3;
+  if (lead >= 0xF0 && lead < 0xF5) return 4;
+  return 0;
+}
+
+// The character at `at`, and its length; 0 when the bytes there are no character (a stray or
+// missing continuation, an overlong form, a surrogate, a code past U+10FFFF).
+std::size_t decodeUtf8(const std::string& bytes, std::size_t at, char32_t& code) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = leadLength(lead);
+  if (length == 0 || at + length > bytes.size()) return 0;
+  code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  static constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid =
+      code >= SHORTEST[length] && code <= 0x10FFFF && (code < 0xD800 || code >= 0xE000);
+  return valid ? length : 0;
+}
+
+// Strict UTF-8 to UTF-16: false for bytes that are no character.
 bool fromUtf8(const std::string& bytes, std::u16string& text) {
   text.clear();
   for (std::size_t at = 0; at < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || at + length > bytes.size()) return false;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(bytes[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    static constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < SHORTEST[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-      return false;
-    }
+    char32_t code = 0;
+    const std::size_t length = decodeUtf8(bytes, at, code);
+    if (length == 0) return false;
     if (code < 0x10000) {
       text += static_cast<char16_t>(code);
     } else {

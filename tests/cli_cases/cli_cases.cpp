@@ -253,43 +253,54 @@ written; 2 a usage error; 3 the driver library could not be loaded; 4 a wait
 timed out
 )";
 
-const std::string SET_HELP = std::string(R"(usage:
+std::string setHelp() {
+  return std::string(R"(usage:
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
       between two groups makes the next group a new write that much later
 options:
-)") + DEVICE_OPTIONS + JSON_OPTION +
-                             DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+)") + DEVICE_OPTIONS +
+         JSON_OPTION + DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+}
 
-const std::string READ_HELP = std::string(R"(usage:
+std::string readHelp() {
+  return std::string(R"(usage:
   quorrel-cli read DEVICE [--json]
       print the levels of the four pins
 options:
-)") + DEVICE_OPTIONS + JSON_OPTION +
-                              DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+)") + DEVICE_OPTIONS +
+         JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+}
 
-const std::string CHECK_HELP = std::string(R"(usage:
+std::string checkHelp() {
+  return std::string(R"(usage:
   quorrel-cli check DEVICE [--drive-pins] [--json]
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
 options:
-)") + DEVICE_OPTIONS + "  --drive-pins         drive each pin in turn, not read the EEPROM\n" +
-                               JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+)") + DEVICE_OPTIONS +
+         "  --drive-pins         drive each pin in turn, not read the EEPROM\n" + JSON_OPTION +
+         DEVICE_WORDS + ".\n" + EXIT_STATUSES;
+}
 
-const std::string WAIT_HELP = std::string(R"(usage:
+std::string waitHelp() {
+  return std::string(R"(usage:
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
         [--every DURATION] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
 options:
-)") + DEVICE_OPTIONS + R"(  --timeout DURATION   give up after this long, with status 4
+)") + DEVICE_OPTIONS +
+         R"(  --timeout DURATION   give up after this long, with status 4
   --every DURATION     read this often (10ms when not given)
-)" + JSON_OPTION + DEVICE_WORDS +
-                              ";\n" + DURATION_WORDS + EXIT_STATUSES;
+)" + JSON_OPTION +
+         DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
+}
 
-const std::string LIST_HELP = std::string(R"(usage:
+std::string listHelp() {
+  return std::string(R"(usage:
   quorrel-cli list [--long] [--all] [--json]
       print the attached FT232R and FT245R devices; --long adds each one's
       serial number, location, and whether another program has it open; it
@@ -299,7 +310,9 @@ options:
   --long               add each one's serial number, location and use
   --all                every device the driver reports, of any kind, in the
                        driver's order, each with its type code first
-)") + JSON_OPTION + EXIT_STATUSES;
+)") + JSON_OPTION +
+         EXIT_STATUSES;
+}
 
 }  // namespace
 
@@ -747,12 +760,12 @@ std::vector<CliCase> sharedCliCases() {
       {"help: -h", {}, {"-h"}, helpText(), "", 0, {}},
       {"help: help", {}, {"help"}, helpText(), "", 0, {}},
       {"help: -?", {}, {"-?"}, helpText(), "", 0, {}},
-      {"help: set --help, that subcommand's alone", {}, {"set", "--help"}, SET_HELP, "", 0, {}},
-      {"help: help set", relay, {"help", "set"}, SET_HELP, "", 0, {}},
-      {"help: read /?, the driver never asked", relay, {"read", "/?"}, READ_HELP, "", 0, {}},
-      {"help: check -h", relay, {"check", "-h"}, CHECK_HELP, "", 0, {}},
-      {"help: wait -?", relay, {"wait", "-?"}, WAIT_HELP, "", 0, {}},
-      {"help: list -h", relay, {"LIST", "-h"}, LIST_HELP, "", 0, {}},
+      {"help: set --help, that subcommand's alone", {}, {"set", "--help"}, setHelp(), "", 0, {}},
+      {"help: help set", relay, {"help", "set"}, setHelp(), "", 0, {}},
+      {"help: read /?, the driver never asked", relay, {"read", "/?"}, readHelp(), "", 0, {}},
+      {"help: check -h", relay, {"check", "-h"}, checkHelp(), "", 0, {}},
+      {"help: wait -?", relay, {"wait", "-?"}, waitHelp(), "", 0, {}},
+      {"help: list -h", relay, {"LIST", "-h"}, listHelp(), "", 0, {}},
       {"help: help bogus", {}, {"help", "bogus"}, "", usageError("unknown command 'bogus'"), 2, {}},
       // options before the command
       {"usage: options without a value before the command, and no command",
