@@ -165,11 +165,11 @@ std::string wordFrom(FuzzedDataProvider& data, const std::vector<std::string>& w
 std::string lineFrom(FuzzedDataProvider& data, const std::vector<std::string>& words) {
   switch (data.ConsumeIntegralInRange<int>(0, 9)) {
     case 0: {
-      const std::string tooLong(LONGEST_LINE + data.ConsumeIntegralInRange<std::size_t>(0, 2), 'x');
+      std::string tooLong(LONGEST_LINE + data.ConsumeIntegralInRange<std::size_t>(0, 2), 'x');
       return tooLong;
     }
     case 1: {
-      const std::string withNul("read\0now", 8);
+      std::string withNul("read\0now", 8);
       return withNul;
     }
     case 2:
