@@ -31,18 +31,28 @@ bool matches(const SimulatedDevice& device, const std::string& text, const Devic
   }
   return false;
 }
+// What a pin the scenario marks not-io= holds in the EEPROM when its function would be I/O:
+// another function (TXDEN), so that the EEPROM says what the pin does.
+constexpr std::uint8_t NOT_IO_FUNCTION = 0;
+
 EepromWords eepromOf(const SimulatedDevice& device) {
+  std::array<std::uint8_t, 4> functions = device.cbusFunctions;
+  for (int n = 0; n < 4; ++n) {
+    if ((device.notIoPins >> n & 1) && functions[n] == CBUS_IO_FUNCTION) {
+      functions[n] = NOT_IO_FUNCTION;
+    }
+  }
   EepromWords words{};
   switch (device.eeprom) {
     case SimulatedDevice::Eeprom::BLANK:
       words.fill(0xFFFF);
       break;
     case SimulatedDevice::Eeprom::BAD_CHECKSUM:
-      words = eepromImage(device.cbusFunctions);
+      words = eepromImage(functions);
       words[EEPROM_WORD_COUNT - 1] ^= 0x0100;
       break;
     case SimulatedDevice::Eeprom::VALID:
-      words = eepromImage(device.cbusFunctions);
+      words = eepromImage(functions);
       break;
   }
   return words;

@@ -50,40 +50,55 @@ TEST(Scenario, ReadsWhatTellsIdenticalBoardsApartAndInputsThatChangeLater) {
   EXPECT_EQ(s.devices[1].inputsChangeAfter, -1);
 }
 
+// Each bad line is told by its number, the word it goes wrong at and what is wrong there.
 TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
-  const char* bad[] = {
-      "device six \"A\"",
-      "device 6 A",
-      "device 6 \"A",
-      "device 6 \"A\" fail-everything",
-      "device 6 \"A\" inputs=0x10",
-      "device 6 \"A\" not-io=0x1F",
-      "device 6 \"A\" serial=",
-      "device 6 \"A\" serial=0123456789ABCDEFG",
-      "device 6 \"A\" location=0x100000000",
-      "device 6 \"A\" location=-1",
-      "device 6 \"A\" inputs-after=150:0x4",
-      "device 6 \"A\" inputs-after=150ms",
-      "device 6 \"A\" inputs-after=150ms:0x10",
-      "short-list",
-      "short-list two",
-      "unplug \"A\"",
-      "device 6 \"A\" cbus=io,io,io",
-      "device 6 \"A\" cbus=io,io,io,io,io",
-      "device 6 \"A\" cbus=io,io,io,gpio",
-      "device 6 \"A\" cbus=io,io,io,16",
-      "device 6 \"A\" eeprom=empty",
-      "device 6 \"A\" unplugged-after=200ms",
-      "device 6 \"A\" unplugged-after=200:300ms",
-      "device 6 \"A\" fail-open=0",
-      "device 6 \"A\" fail-open=three",
-      "device 6 \"A\" fail-eeprom-read=",
-      "device 6 \"A",
+  const struct {
+    const char* line;
+    const char* error;  // after "line 2: "
+  } bad[] = {
+      {"device six \"A\"", "six: a type code is a 32-bit number"},
+      {"device 6 A", "A: the description goes in double quotes"},
+      {"device 6 \"A", "\"A: the description has no closing quote"},
+      {"device 6 \"A\" fail-everything", "fail-everything: not an option of a device"},
+      {"device 6 \"A\" inputs=0x10", "inputs=0x10: levels are a number from 0 to 0xF"},
+      {"device 6 \"A\" not-io=0x1F", "not-io=0x1F: pins are a number from 0 to 0xF"},
+      {"device 6 \"A\" serial=", "serial=: a serial number is 1 to 16 characters"},
+      {"device 6 \"A\" serial=0123456789ABCDEFG",
+       "serial=0123456789ABCDEFG: a serial number is 1 to 16 characters"},
+      {"device 6 \"A\" location=0x100000000",
+       "location=0x100000000: a location is a 32-bit number"},
+      {"device 6 \"A\" location=-1", "location=-1: a location is a 32-bit number"},
+      {"device 6 \"A\" inputs-after=150:0x4",
+       "inputs-after=150:0x4: write DURATION:LEVELS, as in 150ms:0x4"},
+      {"device 6 \"A\" inputs-after=150ms",
+       "inputs-after=150ms: write DURATION:LEVELS, as in 150ms:0x4"},
+      {"device 6 \"A\" inputs-after=150ms:0x10",
+       "inputs-after=150ms:0x10: write DURATION:LEVELS, as in 150ms:0x4"},
+      {"short-list", "short-list: short-list needs a count"},
+      {"short-list two", "short-list: short-list needs a count"},
+      {"fail-build-list now", "now: nothing follows fail-build-list"},
+      {"unplug \"A\"", "unplug: a line is device, short-list, fail-build-list or fail-copy-list"},
+      {"device 6 \"A\" cbus=io,io,io",
+       "cbus=io,io,io: four function names or codes (0 to 15), CBUS0 first"},
+      {"device 6 \"A\" cbus=io,io,io,io,io",
+       "cbus=io,io,io,io,io: four function names or codes (0 to 15), CBUS0 first"},
+      {"device 6 \"A\" cbus=io,io,io,gpio",
+       "cbus=io,io,io,gpio: four function names or codes (0 to 15), CBUS0 first"},
+      {"device 6 \"A\" cbus=io,io,io,16",
+       "cbus=io,io,io,16: four function names or codes (0 to 15), CBUS0 first"},
+      {"device 6 \"A\" eeprom=empty", "eeprom=empty: not an option of a device"},
+      {"device 6 \"A\" unplugged-after=200ms",
+       "unplugged-after=200ms: write AFTER:FOR, two DURATIONs, as in 200ms:300ms"},
+      {"device 6 \"A\" unplugged-after=200:300ms",
+       "unplugged-after=200:300ms: write AFTER:FOR, two DURATIONs, as in 200ms:300ms"},
+      {"device 6 \"A\" fail-open=0", "fail-open=0: a status is 1 or more"},
+      {"device 6 \"A\" fail-open=three", "fail-open=three: a status is a 32-bit number"},
+      {"device 6 \"A\" fail-eeprom-read=", "fail-eeprom-read=: a status is a 32-bit number"},
   };
-  for (const char* line : bad) {
-    SCOPED_TRACE(line);
-    const Scenario s = parseScenario(std::string("device 6 \"Fine\"\n") + line + "\n");
-    EXPECT_EQ(s.error, std::string("line 2: ") + line);
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.line);
+    const Scenario s = parseScenario(std::string("device 6 \"Fine\"\n") + c.line + "\n");
+    EXPECT_EQ(s.error, std::string("line 2: ") + c.error);
     EXPECT_TRUE(s.devices.empty());
   }
 }

@@ -2,12 +2,14 @@
 // forwards to the one DeviceBench of the process and, when QUORREL_SIM_LOG names a file,
 // appends one line saying what was asked and answered, and when the call began on the
 // performance counter. build-list and open re-read the scenario named by QUORREL_SIM_SCENARIO,
-// so devices can be plugged in and pulled at any time.
+// and every other call does when the file has changed, so devices can be plugged in and pulled
+// at any time.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -67,8 +69,32 @@ std::string keyText(const DeviceKey& key) {
   return text;
 }
 
+// When the scenario file was last written, and its size: a file that changed is read again.
+struct FileStamp {
+  FILETIME written{};
+  DWORD size = 0;
+  bool seen = false;
+  bool operator==(const FileStamp& other) const {
+    return CompareFileTime(&written, &other.written) == 0 && size == other.size &&
+           seen == other.seen;
+  }
+};
+
+FileStamp stampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {data.ftLastWriteTime, data.nFileSizeLow, true};
+}
+
+// The file as it was when it was last read; none before the first read.
+std::optional<FileStamp>& lastRead() {
+  static std::optional<FileStamp> stamp;
+  return stamp;
+}
+
 void readScenario() {
   const std::string path = environment("QUORREL_SIM_SCENARIO");
+  lastRead() = stampOf(path);
   if (path.empty()) {
     bench().attach(defaultScenario());
     return;
@@ -82,10 +108,12 @@ void readScenario() {
   bench().attach(scenario);
 }
 
-void readScenarioOnce() {
-  static bool read = false;
-  if (!read) readScenario();
-  read = true;
+// Before every other call: the scenario as its file now holds it, read again only when the file
+// changed, so that a device removed from it fails the calls on its open handles from the next
+// call on.
+void readScenarioWhenChanged() {
+  if (lastRead() && stampOf(environment("QUORREL_SIM_SCENARIO")) == *lastRead()) return;
+  readScenario();
 }
 
 }  // namespace
@@ -102,7 +130,7 @@ DriverStatus __stdcall simBuildList(std::uint32_t* count) {
 
 DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
   const std::int64_t began = now();
-  readScenarioOnce();
+  readScenarioWhenChanged();
   const unsigned long asked = count ? *count : 0UL;
   const DriverStatus status = bench().copyList(static_cast<DeviceInfoRecord*>(records), count);
   log(began, "copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
@@ -128,6 +156,7 @@ DriverStatus __stdcall simOpen(void* argument, std::uint32_t flags, DeviceHandle
 
 DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   const std::int64_t began = now();
+  readScenarioWhenChanged();
   const DriverStatus status = bench().setBitMode(handle, mask, mode);
   log(began, "set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode,
       number(status));
@@ -136,6 +165,7 @@ DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std
 
 DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
   const std::int64_t began = now();
+  readScenarioWhenChanged();
   const DriverStatus status = bench().getBitMode(handle, state);
   log(began, "get-bit-mode handle=%p status=%lu state=0x%02X", handle, number(status),
       status == DRIVER_OK ? *state : 0u);
@@ -144,6 +174,7 @@ DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
 
 DriverStatus __stdcall simClose(DeviceHandle handle) {
   const std::int64_t began = now();
+  readScenarioWhenChanged();
   const DriverStatus status = bench().close(handle);
   log(began, "close handle=%p status=%lu", handle, number(status));
   return status;
@@ -152,6 +183,7 @@ DriverStatus __stdcall simClose(DeviceHandle handle) {
 DriverStatus __stdcall simReadEepromWord(DeviceHandle handle, std::uint32_t offset,
                                          std::uint16_t* word) {
   const std::int64_t began = now();
+  readScenarioWhenChanged();
   const DriverStatus status = bench().readEepromWord(handle, offset, word);
   log(began, "read-eeprom handle=%p word=%lu status=%lu value=0x%04X", handle, number(offset),
       number(status), status == DRIVER_OK ? *word : 0u);

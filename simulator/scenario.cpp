@@ -75,8 +75,8 @@ bool startsWith(const std::string& word, const char* prefix, std::string& rest) 
 }
 
 // fail-open=N, fail-eeprom-read=N: a failure with a status of the scenario's choosing, 1 and up.
-// False when the word is neither; then `valid` says nothing.
-bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, bool& valid) {
+// False when the word is neither; else `reason` says what is wrong, or is empty.
+bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, std::string& reason) {
   const struct {
     const char* prefix;
     bool SimulatedDevice::*flag;
@@ -89,8 +89,11 @@ bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, bo
   for (const auto& failure : failures) {
     if (!startsWith(word, failure.prefix, value)) continue;
     unsigned long long number = 0;
-    valid = parseNumber(value, number) && number != 0 && number <= 0xFFFFFFFFull;
-    if (valid) {
+    if (!parseNumber(value, number) || number > 0xFFFFFFFFull) {
+      reason = "a status is a 32-bit number";
+    } else if (number == 0) {
+      reason = "a status is 1 or more";
+    } else {
       device.*failure.flag = true;
       device.*failure.status = static_cast<std::uint32_t>(number);
     }
@@ -99,8 +102,8 @@ bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, bo
   return false;
 }
 
-// One of a device's options; false when the word is none.
-bool parseOption(const std::string& word, SimulatedDevice& device) {
+// One of a device's options: empty when it was read, else what is wrong with it.
+std::string parseOption(const std::string& word, SimulatedDevice& device) {
   const struct {
     const char* word;
     bool SimulatedDevice::*flag;
@@ -113,87 +116,124 @@ bool parseOption(const std::string& word, SimulatedDevice& device) {
       {"fail-eeprom-read", &SimulatedDevice::failEepromRead},
   };
   for (const auto& flag : flags) {
-    if (word == flag.word) return device.*flag.flag = true;
+    if (word == flag.word) {
+      device.*flag.flag = true;
+      return "";
+    }
   }
+  const auto unless = [](bool read, const char* reason) { return read ? "" : reason; };
   unsigned long long number = 0;
   std::string value;
-  bool known = false;
-  if (startsWith(word, "inputs=", value)) return parseLevels(value, device.inputLevels);
-  if (startsWith(word, "not-io=", value)) return parseLevels(value, device.notIoPins);
-  if (startsWith(word, "inputs-after=", value)) return parseLaterInputs(value, device);
-  if (startsWith(word, "fail-get-after=", value)) {
-    if (!parseNumber(value, number) || number > 0xFFFF) return false;
-    device.getsBeforeFailing = static_cast<int>(number);
-    return true;
+  std::string reason;
+  if (startsWith(word, "inputs=", value)) {
+    return unless(parseLevels(value, device.inputLevels), "levels are a number from 0 to 0xF");
   }
-  if (startsWith(word, "unplugged-after=", value)) return parseUnplugging(value, device);
-  if (parseFailureWithStatus(word, device, known)) return known;
-  if (startsWith(word, "cbus=", value)) return parseCbusFunctions(value, device);
+  if (startsWith(word, "not-io=", value)) {
+    return unless(parseLevels(value, device.notIoPins), "pins are a number from 0 to 0xF");
+  }
+  if (startsWith(word, "inputs-after=", value)) {
+    return unless(parseLaterInputs(value, device), "write DURATION:LEVELS, as in 150ms:0x4");
+  }
+  if (startsWith(word, "fail-get-after=", value)) {
+    if (!parseNumber(value, number) || number > 0xFFFF) return "a count from 0 to 65535";
+    device.getsBeforeFailing = static_cast<int>(number);
+    return "";
+  }
+  if (startsWith(word, "unplugged-after=", value)) {
+    return unless(parseUnplugging(value, device),
+                  "write AFTER:FOR, two DURATIONs, as in 200ms:300ms");
+  }
+  if (parseFailureWithStatus(word, device, reason)) return reason;
+  if (startsWith(word, "cbus=", value)) {
+    return unless(parseCbusFunctions(value, device),
+                  "four function names or codes (0 to 15), CBUS0 first");
+  }
   if (word == "eeprom=blank") {
     device.eeprom = SimulatedDevice::Eeprom::BLANK;
-    return true;
+    return "";
   }
   if (word == "eeprom=bad-checksum") {
     device.eeprom = SimulatedDevice::Eeprom::BAD_CHECKSUM;
-    return true;
+    return "";
   }
   if (startsWith(word, "serial=", value)) {
-    if (value.empty() || value.size() > 16) return false;
+    if (value.empty() || value.size() > 16) return "a serial number is 1 to 16 characters";
     device.serialNumber = value;
-    return true;
+    return "";
   }
   if (startsWith(word, "location=", value)) {
-    if (!parseNumber(value, number) || number > 0xFFFFFFFFull) return false;
+    if (!parseNumber(value, number) || number > 0xFFFFFFFFull) {
+      return "a location is a 32-bit number";
+    }
     device.location = static_cast<std::uint32_t>(number);
-    return true;
+    return "";
   }
-  return false;
+  return "not an option of a device";
 }
 
+// What is wrong with a line, and the word it is wrong at.
+struct LineFault {
+  std::string word;
+  std::string reason;
+};
+
 // device TYPE "DESCRIPTION" [option...]
-bool parseDevice(std::istringstream& line, SimulatedDevice& device) {
+std::optional<LineFault> parseDevice(std::istringstream& line, SimulatedDevice& device) {
   unsigned long long type = 0;
   std::string word;
-  if (!(line >> word) || !parseNumber(word, type)) return false;
+  if (!(line >> word)) return LineFault{"device", "a device needs a type code and a description"};
+  if (!parseNumber(word, type) || type > 0xFFFFFFFFull) {
+    return LineFault{word, "a type code is a 32-bit number"};
+  }
   device.typeCode = static_cast<std::uint32_t>(type);
   line >> std::ws;
-  if (line.get() != '"') return false;
+  if (line.peek() != '"') {
+    line >> word;
+    return LineFault{line ? word : "device", "the description goes in double quotes"};
+  }
+  line.get();
   // Up to the closing quote; \" and \\ stand for a quote and a backslash.
   device.description.clear();
   for (int c = line.get(); c != '"'; c = line.get()) {
-    if (c == std::char_traits<char>::eof()) return false;
+    if (c == std::char_traits<char>::eof()) {
+      return LineFault{"\"" + device.description, "the description has no closing quote"};
+    }
     if (c == '\\' && (line.peek() == '"' || line.peek() == '\\')) c = line.get();
     device.description += static_cast<char>(c);
   }
   while (line >> word) {
-    if (!parseOption(word, device)) return false;
+    std::string reason = parseOption(word, device);
+    if (!reason.empty()) return LineFault{word, std::move(reason)};
   }
-  return true;
+  return std::nullopt;
 }
 
-bool parseLine(const std::string& text, Scenario& scenario) {
+std::optional<LineFault> parseLine(const std::string& text, Scenario& scenario) {
   std::istringstream line(text);
   std::string keyword;
-  if (!(line >> keyword) || keyword[0] == '#') return true;
+  if (!(line >> keyword) || keyword[0] == '#') return std::nullopt;
   std::string rest;
   if (keyword == "device") {
     SimulatedDevice device;
-    if (!parseDevice(line, device)) return false;
+    if (std::optional<LineFault> fault = parseDevice(line, device)) return fault;
     scenario.devices.push_back(device);
-    return true;
+    return std::nullopt;
   }
   if (keyword == "short-list") {
     unsigned long long n = 0;
-    if (!(line >> rest) || !parseNumber(rest, n)) return false;
+    if (!(line >> rest) || !parseNumber(rest, n) || n > 0xFFFFFFFFull) {
+      return LineFault{keyword, "short-list needs a count"};
+    }
     scenario.shortList = static_cast<std::uint32_t>(n);
   } else if (keyword == "fail-build-list") {
     scenario.failBuildList = true;
   } else if (keyword == "fail-copy-list") {
     scenario.failCopyList = true;
   } else {
-    return false;
+    return LineFault{keyword, "a line is device, short-list, fail-build-list or fail-copy-list"};
   }
-  return !(line >> rest);
+  if (line >> rest) return LineFault{rest, "nothing follows " + keyword};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -204,9 +244,9 @@ Scenario parseScenario(const std::string& text) {
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!parseLine(line, scenario)) {
+    if (const std::optional<LineFault> fault = parseLine(line, scenario)) {
       Scenario failed;
-      failed.error = "line " + std::to_string(number) + ": " + line;
+      failed.error = "line " + std::to_string(number) + ": " + fault->word + ": " + fault->reason;
       return failed;
     }
   }

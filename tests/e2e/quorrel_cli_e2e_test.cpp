@@ -334,6 +334,11 @@ class QuorrelCliRun : public testing::Test {
     DeleteFileA(m_log.c_str());
     SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
   }
+  // The bench's file changed under a running program, the log kept.
+  void rewriteScenario(const Strings& bench) {
+    std::ofstream scenario(m_scenario, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : bench) scenario << line << "\n";
+  }
   Strings callsInShort() const {
     Strings calls;
     for (const std::string& line : stampedLogLines(readFile(m_log))) calls.push_back(inShort(line));
@@ -619,6 +624,23 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "open B"), 1);
   ASSERT_FALSE(calls.empty()) << "no call reached the driver";
   EXPECT_EQ(calls.back(), "close");
+}
+
+// The bench's file is looked at on every call: a board taken out of it while a session holds it
+// fails the session's next call, as a board pulled out does.
+TEST_F(QuorrelCliRun, ABoardRemovedFromTheBenchFailsTheCallsOnItsOpenHandle) {
+  writeScenario({"device 6 \"B\" serial=S1 inputs=0x5"});
+  SessionThroughPipes session({"session", "B"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  session.send("read");
+  EXPECT_EQ(session.reply(), "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low");
+  rewriteScenario({"device 6 \"Other\""});
+  session.send("read");
+  EXPECT_EQ(session.reply(), "error: Failed to read data from CBUS pins.");
+  session.send("quit");
+  EXPECT_EQ(session.reply(), "ok");
+  EXPECT_EQ(session.exitStatus(), 1u);
 }
 
 TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn) {

@@ -2,8 +2,9 @@
 // go wrong: it lists three cases as the test framework does and, as QUORREL_STAND_IN says,
 // fails the second ("fail"), dies in the middle of the second with a crash's status ("crash"),
 // writes through a null pointer in the middle of the second, a real crash ("null"), reports all
-// three passed and then ends with status 3 ("exit"), or reports the first, starts a child
-// process and hangs ("hang"; the child hangs too); or it ends with status 1 before it lists its
+// three passed and then ends with status 3 ("exit"), reports only the first and ends with status 0
+// ("partial"), or reports the first, starts a child process and hangs ("hang"; the child hangs
+// too); or it ends with status 1 before it lists its
 // cases, as a program that cannot find what it needs does ("no-listing"). Anything else: all
 // three pass.
 #include <windows.h>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   passes("First");
+  if (how == "partial") return 0;
   if (how == "fail") {
     line(
         "[ RUN      ] StandIn.Second\nstand_in.cpp:1: Failure\n[  FAILED  ] StandIn.Second (0 ms)");

@@ -152,7 +152,10 @@ DWORD handleDebugEvent(const DEBUG_EVENT& event, HANDLE process) {
 
 // Runs the program in a job of its own, as its debugger, its output read from a pipe into
 // `output` and the log. When it ends, or at the limit, the job ends whatever it started.
-kit::Start run(const Command& command, DWORD limitSeconds, const Log& log) {
+// While it runs past a minute, says once a minute what it is in, so that a long wait shows
+// something: "... still running Kit.Second (2 min)" (the case under way, or `what`).
+kit::Start run(const Command& command, DWORD limitSeconds, const Log& log,
+               const std::string& what) {
   kit::Start ran;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle reader;
@@ -189,9 +192,17 @@ kit::Start run(const Command& command, DWORD limitSeconds, const Log& log) {
   AssignProcessToJobObject(job.get(), child.get());
   ResumeThread(thread.get());
   ran.started = true;
-  const ULONGLONG deadline = GetTickCount64() + ULONGLONG{limitSeconds} * 1000;
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG deadline = start + ULONGLONG{limitSeconds} * 1000;
+  ULONGLONG minutes = 0;
   for (bool ended = false; !ended;) {
     drain(reader.get(), ran.output, log);
+    if ((GetTickCount64() - start) / 60000 > minutes) {
+      minutes = (GetTickCount64() - start) / 60000;
+      const std::string under = kit::caseUnderWay(ran.output);
+      say("... still running " + (under.empty() ? what : under) + " (" + std::to_string(minutes) +
+          " min)");
+    }
     DEBUG_EVENT event{};
     if (WaitForDebugEvent(&event, 20)) {
       ended = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
@@ -320,7 +331,11 @@ std::string kitFault(const std::wstring& kit) {
   });
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+// Every test program in turn; the status the runner ends with. Each way it ends says why in its
+// last line.
+int runKit(int argc, char** argv) {
   const std::optional<unsigned long> limit =
       kit::limitSeconds(std::vector<std::string>(argv + 1, argv + argc));
   if (!limit) {
@@ -337,7 +352,7 @@ int main(int argc, char** argv) {
   // Before anything runs: a kit with a file missing or changed would only fail for that.
   const std::string fault = kitFault(kit);
   if (!fault.empty()) {
-    say("run-tests: " + fault);
+    say("run-tests: " + windowsPath(fault));
     return 2;
   }
   // The test programs run as they would without a debugger: Windows gives a debugged program its
@@ -359,33 +374,45 @@ int main(int argc, char** argv) {
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     log.write("==== " + path + " --gtest_list_tests\r\n");
     kit::ProgramRun result;
-    result.listingStart = run({program, L"--gtest_list_tests", folder}, limitSeconds, log);
+    result.listingStart =
+        run({program, L"--gtest_list_tests", folder}, limitSeconds, log, test.what);
     const kit::Start& listing = result.listingStart;
     result.listed =
         listing.started && !listing.timedOut && !listing.exception && listing.status == 0;
     result.listing = listing.output;
     if (result.listed) {
       log.write("==== " + path + "\r\n");
-      const kit::Start ran = run({program, L"--gtest_color=no", folder}, limitSeconds, log);
+      const kit::Start ran =
+          run({program, L"--gtest_color=no", folder}, limitSeconds, log, test.what);
       result.started = ran.started;
       result.timedOut = ran.timedOut;
       result.exception = ran.exception;
       result.status = ran.status;
       result.output = ran.output;
+      result.limitSeconds = limitSeconds;
       if (ran.timedOut) {
         log.write("\r\n==== stopped at the time limit of " + std::to_string(limitSeconds) +
                   " s, with every process it started\r\n");
       }
     }
     const kit::ProgramResults results = kit::judge(result);
-    const std::string marker = kit::logMarker(path, results);
-    if (!marker.empty()) log.write("\r\n" + marker + "\r\n");
+    for (const std::string& marker : kit::logMarkers(path, results)) {
+      log.write("\r\n" + marker + "\r\n");
+    }
     totals.add(results);
     say(kit::progressLine(++n, PROGRAM_COUNT, test.what, results));
   }
   say(totals.failed == 0 ? "Every test passed."
                          : "Some tests failed; search the log for [  FAILED  ] to see which.");
   say(kit::lastLine(totals));
-  waitForEnterWhenDoubleClicked();
   return totals.failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = runKit(argc, argv);
+  // Whichever way it ended, early refusals included, a double-clicked window stays to be read.
+  waitForEnterWhenDoubleClicked();
+  return status;
 }

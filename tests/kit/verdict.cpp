@@ -81,7 +81,34 @@ std::string listingTrouble(const Start& listing) {
   return "listed no cases" + lastWords(listing.output);
 }
 
-// The case a program was in when it ended: the last that began and did not end.
+// The last case whose own result line came, in the output's order.
+std::string lastReportedCase(const std::string& output) {
+  std::string last;
+  for (const std::string& line : lines(output)) {
+    for (const char* marker : {"[       OK ] ", "[  FAILED  ] ", "[  SKIPPED ] "}) {
+      if (!startsWith(line, marker)) continue;
+      const std::string rest = line.substr(std::char_traits<char>::length(marker));
+      const std::size_t time = rest.rfind(" (");
+      if (time != std::string::npos) last = rest.substr(0, time);
+    }
+  }
+  return last;
+}
+
+// "(Kit.Second, Kit.Third)": at most five names, then how many more.
+std::string namesInBrackets(const std::vector<std::string>& names) {
+  constexpr std::size_t MOST_SHOWN = 5;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < MOST_SHOWN; ++i) {
+    text += (i ? ", " : "") + names[i];
+  }
+  if (names.size() > MOST_SHOWN)
+    text += " and " + std::to_string(names.size() - MOST_SHOWN) + " more";
+  return "(" + text + ")";
+}
+
+}  // namespace
+
 std::string caseUnderWay(const std::string& output) {
   std::string under;
   for (const std::string& line : lines(output)) {
@@ -94,7 +121,13 @@ std::string caseUnderWay(const std::string& output) {
   return under;
 }
 
-}  // namespace
+std::string limitText(unsigned long seconds) {
+  if (seconds % 60 == 0) {
+    const unsigned long minutes = seconds / 60;
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+  }
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
 
 std::vector<std::string> listedCases(const std::string& listing) {
   std::vector<std::string> cases;
@@ -132,6 +165,9 @@ ProgramResults judge(const ProgramRun& run) {
   results.cases = static_cast<int>(cases.size());
   const std::set<std::string> passed = reported(run.output, "[       OK ] ");
   const std::set<std::string> skipped = reported(run.output, "[  SKIPPED ] ");
+  const std::set<std::string> failed = reported(run.output, "[  FAILED  ] ");
+  const std::string under = caseUnderWay(run.output);
+  const bool endedByItself = run.started && !run.exception && !run.timedOut;
   for (const std::string& name : cases) {
     if (isDisabled(name)) {
       ++results.disabled;
@@ -142,19 +178,22 @@ ProgramResults judge(const ProgramRun& run) {
       ++results.skipped;
     } else {
       ++results.failed;
+      const bool began = failed.count(name) || name == under;
+      if (endedByItself && !began) results.neverRan.push_back(name);
     }
   }
   if (!run.started) {
     results.trouble = "could not be started";
   } else if (run.exception) {
-    const std::string under = caseUnderWay(run.output);
     results.trouble = "crashed with exception " + exceptionText(run.exception) +
                       (under.empty() ? "" : " in " + under);
   } else if (run.timedOut) {
-    results.trouble = "stopped at the time limit";
-  } else if (run.status != 0) {
+    results.trouble = (under.empty() ? "was still running" : "was still in " + under) + " after " +
+                      limitText(run.limitSeconds) + " (the --limit) and was ended";
+  } else if (run.status != 0 || !results.neverRan.empty()) {
     results.trouble = "ended with status " + statusText(run.status);
   }
+  if (!results.neverRan.empty()) results.lastReported = lastReportedCase(run.output);
   // It said every case was done, then did not end well: its last case did not, in truth.
   if (!results.trouble.empty() && results.failed == 0) {
     results.failed = 1;
@@ -190,13 +229,25 @@ std::string progressLine(int number, int of, const std::string& what,
     if (results.disabled) line += " (" + std::to_string(results.disabled) + " disabled)";
   }
   if (results.failed) line += ", " + std::to_string(results.failed) + " failed";
+  if (!results.neverRan.empty()) {
+    const std::size_t count = results.neverRan.size();
+    line += "; " + std::to_string(count) + (count == 1 ? " case never ran " : " cases never ran ") +
+            namesInBrackets(results.neverRan);
+  }
   if (!results.trouble.empty()) line += "; it " + results.trouble;
   return line;
 }
 
-std::string logMarker(const std::string& program, const ProgramResults& results) {
-  if (results.trouble.empty()) return "";
-  return "[  FAILED  ] " + program + ": it " + results.trouble;
+std::vector<std::string> logMarkers(const std::string& program, const ProgramResults& results) {
+  if (results.trouble.empty()) return {};
+  std::vector<std::string> markers{"[  FAILED  ] " + program + ": it " + results.trouble};
+  const std::string after =
+      results.lastReported.empty() ? " before it ran any case" : " after " + results.lastReported;
+  for (const std::string& name : results.neverRan) {
+    markers.push_back("[  FAILED  ] " + name + ": it never ran; the program " + results.trouble +
+                      after);
+  }
+  return markers;
 }
 
 bool waitsForEnter(bool inputIsConsole, int processes, bool parentShares,

@@ -40,6 +40,7 @@ struct ProgramRun {
   std::uint32_t exception = 0;
   std::uint32_t status = 0;  // its exit status, when it ended by itself
   std::string output{};
+  unsigned long limitSeconds = 0;  // the time limit it ran under
 };
 
 struct ProgramResults {
@@ -50,9 +51,13 @@ struct ProgramResults {
   int failed = 0;
   // Why failures were counted beyond the cases themselves, after "it": "could not be started
   // (Windows error 2)", "ended with status 1 before it listed its cases", "listed no cases",
-  // "crashed with exception c0000005 in Suite.Case", "ended with status 3", "stopped at the
-  // time limit"; empty when there is none.
+  // "crashed with exception c0000005 in Suite.Case", "ended with status 3", "was still in
+  // Suite.Case after 15 minutes (the --limit) and was ended"; empty when there is none.
   std::string trouble{};
+  // The cases it listed but never began, in the listing's order, when it ended by itself, and
+  // the last case it reported before it ended (empty when none).
+  std::vector<std::string> neverRan{};
+  std::string lastReported{};
 };
 
 // passed + skipped + failed is the number of cases listed, or 1 (a failure) for a program that
@@ -69,10 +74,17 @@ struct Totals {
 // "N passed, M failed", then ", K skipped" when some were.
 std::string lastLine(const Totals& totals);
 
-// The log's line for a program whose trouble counted failures, with the marker the verdict's
-// advice names: "[  FAILED  ] tests\\x.exe: it could not be started (Windows error 2)"; empty
-// when there is none.
-std::string logMarker(const std::string& program, const ProgramResults& results);
+// The log's lines for a program whose trouble counted failures, with the marker the verdict's
+// advice names: "[  FAILED  ] tests\\x.exe: it could not be started (Windows error 2)", and one
+// for each case it never ran: "[  FAILED  ] Kit.Second: it never ran; the program ended with
+// status 0 after Kit.First". None when there is no trouble.
+std::vector<std::string> logMarkers(const std::string& program, const ProgramResults& results);
+
+// The case a program was in: the last that began and did not end; empty when none.
+std::string caseUnderWay(const std::string& output);
+
+// "15 minutes", "1 minute", "90 seconds": a time limit as a user reads it.
+std::string limitText(unsigned long seconds);
 
 // The runner's line of progress for one program: "[2/6] what: 7 of 7 passed, 1 skipped".
 std::string progressLine(int number, int of, const std::string& what,

@@ -34,6 +34,7 @@ ProgramRun ran(const std::string& output, std::uint32_t status = 0) {
   run.started = true;
   run.status = status;
   run.output = output;
+  run.limitSeconds = 900;
   return run;
 }
 
@@ -97,8 +98,12 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
       {"a program that crashes while it lists", listingCrashed, 0, 0, 1,
        "crashed with exception c0000005 before it listed its cases"},
       {"listed, but the run would not start", listedOnly, 0, 0, 4, "could not be started"},
-      {"a hang ended at the limit", hung, 1, 0, 3, "stopped at the time limit"},
-      {"a hang after the last case", hungAtTheEnd, 3, 0, 1, "stopped at the time limit"},
+      {"a hang ended at the limit", hung, 1, 0, 3,
+       "was still in Pins.Decode after 15 minutes (the --limit) and was ended"},
+      {"a hang after the last case", hungAtTheEnd, 3, 0, 1,
+       "was still running after 15 minutes (the --limit) and was ended"},
+      {"cases listed but never reported, and status 0",
+       ran(ok("Pins.Encode") + failed("Pins.Decode")), 1, 0, 3, "ended with status 0"},
       {"skipped cases",
        ran(ok("Pins.Encode") + skipped("Pins.Decode") + ok("Table/Cases.Each/0") +
            skipped("Table/Cases.Each/1")),
@@ -107,7 +112,8 @@ TEST(KitVerdict, CountsOnlyWhatEachCaseItselfReported) {
       {"a result line of a case it never listed counts for nothing",
        ran(allPass() + ok("Pins.Extra")), 4, 0, 0, ""},
       {"a case's name in other output is no result",
-       ran(ok("Pins.Encode") + "Pins.Decode OK\r\n[       OK ] Pins.Decode\r\n"), 1, 0, 3, ""},
+       ran(ok("Pins.Encode") + "Pins.Decode OK\r\n[       OK ] Pins.Decode\r\n"), 1, 0, 3,
+       "ended with status 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,10 +145,39 @@ TEST(KitVerdict, SaysTheFiguresInTheLastLineAndEachProgramsLine) {
   const kit::ProgramResults notRun = kit::judge(missing);
   EXPECT_EQ(kit::progressLine(1, 6, "the device logic", notRun),
             "[1/6] the device logic: could not be run; it could not be started (Windows error 2)");
-  EXPECT_EQ(kit::logMarker("tests\\unit.exe", notRun),
-            "[  FAILED  ] tests\\unit.exe: it could not be started (Windows error 2)")
+  EXPECT_EQ(kit::logMarkers("tests\\unit.exe", notRun),
+            std::vector<std::string>{
+                "[  FAILED  ] tests\\unit.exe: it could not be started (Windows error 2)"})
       << "the marker the last line's advice names";
-  EXPECT_EQ(kit::logMarker("tests\\unit.exe", kit::judge(ran(allPass()))), "");
+  EXPECT_EQ(kit::logMarkers("tests\\unit.exe", kit::judge(ran(allPass()))),
+            std::vector<std::string>{});
+
+  // A program that reports only some of the cases it listed, and exits 0.
+  ProgramRun partly = ran(ok("Kit.First"));
+  partly.listing = "Kit.\r\n  First\r\n  Second\r\n  Third\r\n";
+  const kit::ProgramResults unreported = kit::judge(partly);
+  EXPECT_EQ(kit::progressLine(3, 6, "the kit", unreported),
+            "[3/6] the kit: 1 of 3 passed, 2 failed; 2 cases never ran (Kit.Second, Kit.Third); "
+            "it ended with status 0");
+  EXPECT_EQ(kit::logMarkers("tests\\kit.exe", unreported),
+            (std::vector<std::string>{
+                "[  FAILED  ] tests\\kit.exe: it ended with status 0",
+                "[  FAILED  ] Kit.Second: it never ran; the program ended with status 0 after "
+                "Kit.First",
+                "[  FAILED  ] Kit.Third: it never ran; the program ended with status 0 after "
+                "Kit.First"}));
+  ProgramRun nothingRan = partly;
+  nothingRan.output = "";
+  EXPECT_EQ(kit::logMarkers("tests\\kit.exe", kit::judge(nothingRan)).back(),
+            "[  FAILED  ] Kit.Third: it never ran; the program ended with status 0 before it ran "
+            "any case");
+
+  ProgramRun hung = ran(ok("Pins.Encode") + "[ RUN      ] Pins.Decode\r\n");
+  hung.timedOut = true;
+  hung.limitSeconds = 5;
+  EXPECT_EQ(kit::progressLine(4, 6, "the kit", kit::judge(hung)),
+            "[4/6] the kit: 1 of 4 passed, 3 failed; it was still in Pins.Decode after 5 seconds "
+            "(the --limit) and was ended");
 }
 
 TEST(KitVerdict, KeepsTheWindowOpenOnlyInAConsoleOfItsOwn) {
