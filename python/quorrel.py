@@ -14,6 +14,10 @@ sends one command and waits for its reply. The standard library only; Python 3.8
 quorrel-cli is found as the argument ``cli`` says (a path, or a list of words such as
 ``["wine", "/opt/q/quorrel-cli.exe"]``), else as the environment's QUORREL_CLI says (split as a
 shell splits a command line), else beside this file, else on the PATH.
+
+A call that does not finish (Ctrl+C, an exception a signal handler raises, a broken pipe) ends
+the session: no reply is ever read for another command, and every later call raises
+SessionEnded.
 """
 
 import collections
@@ -24,9 +28,11 @@ import shlex
 import shutil
 import subprocess
 import threading
+import warnings
+from typing import Any, Callable, Deque, Dict, List, Mapping, Optional, Sequence, Tuple, Union
 
 __all__ = ["Board", "Error", "DeviceError", "UsageError", "LibraryError", "Timeout",
-           "list_devices"]
+           "SessionEnded", "ReopenedWarning", "list_devices"]
 
 PINS = ("CBUS0", "CBUS1", "CBUS2", "CBUS3")
 STATES = ("high", "low", "in")
@@ -35,6 +41,12 @@ SHORTEST = 0.001
 LONGEST = 3600.0
 # How long close() waits for the program to end before it ends it.
 CLOSE_WAIT = 5.0
+# How much of a caller's word a message shows.
+LONGEST_SHOWN = 64
+REOPENED = "quorrel-cli: the device was reopened; its pins were set again as before"
+
+Cli = Union[str, "os.PathLike[str]", Sequence[str], None]
+Levels = Dict[str, str]
 
 
 class Error(Exception):
@@ -43,11 +55,17 @@ class Error(Exception):
     ``fields`` holds the rest of the reply or error object (``candidates`` of an ambiguous name,
     ``levels`` of a timeout)."""
 
-    def __init__(self, status, message, **fields):
+    def __init__(self, status: Optional[int], message: str, **fields: Any) -> None:
         super().__init__(message if status is None else f"{message} (status {status})")
         self.status = status
         self.message = message
         self.fields = fields
+
+    @property
+    def candidates(self) -> List[Dict[str, Any]]:
+        """The boards an ambiguous name could mean, as list gives them; empty for other errors."""
+        found = self.fields.get("candidates")
+        return list(found) if isinstance(found, list) else []
 
 
 class DeviceError(Error):
@@ -66,21 +84,40 @@ class Timeout(Error):
     """Status 4: a wait's levels did not come; ``levels`` holds the last read."""
 
     @property
-    def levels(self):
-        return self.fields.get("levels")
+    def levels(self) -> Optional[Levels]:
+        found = self.fields.get("levels")
+        return dict(found) if isinstance(found, dict) else None
+
+
+class SessionEnded(Error):
+    """The session is over: quorrel-cli ended by itself or was killed (``status`` is its exit
+    status, ``message`` its last line of standard error), or a call did not finish and ended it.
+    Every later call of the board raises it again."""
+
+
+class ReopenedWarning(UserWarning):
+    """The session opened the board again after a failure (a replug) and set its pins again as
+    they were: the device under test was driven again."""
 
 
 _BY_STATUS = {1: DeviceError, 2: UsageError, 3: LibraryError, 4: Timeout}
 
 
-def _error(status, message, **fields):
-    return _BY_STATUS.get(status, Error)(status, message, **fields)
+def _error(status: Optional[int], message: str, **fields: Any) -> Error:
+    kind = _BY_STATUS.get(status, Error) if status is not None else Error
+    return kind(status, message, **fields)
 
 
-def _program(cli):
+def _shown(value: object) -> str:
+    """A caller's value as a message shows it: its repr, cut at LONGEST_SHOWN characters."""
+    text = repr(value)
+    return text if len(text) <= LONGEST_SHOWN else text[:LONGEST_SHOWN] + "..."
+
+
+def _program(cli: Cli) -> List[str]:
     """quorrel-cli as a list of words."""
     if cli is not None:
-        return [cli] if isinstance(cli, (str, os.PathLike)) else list(cli)
+        return [os.fspath(cli)] if isinstance(cli, (str, os.PathLike)) else list(cli)
     named = os.environ.get("QUORREL_CLI")
     if named:
         return shlex.split(named, posix=os.name != "nt")
@@ -94,44 +131,54 @@ def _program(cli):
     return [found]
 
 
-def _duration(seconds):
+def _duration(seconds: float) -> str:
     """A DURATION in whole milliseconds, rounded up, never down."""
     if isinstance(seconds, bool) or not isinstance(seconds, (int, float)):
-        raise TypeError(f"a duration is a number of seconds, not {seconds!r}")
+        raise TypeError(f"a duration is a number of seconds, not {_shown(seconds)}")
+    outside = ValueError(f"{_shown(seconds)} s is outside 1 ms to 3600 s")
+    if not math.isfinite(seconds) or not -1 <= seconds <= LONGEST + 1:
+        raise outside
     # A hair of slack, so that 0.1 s is 100 ms and not 101 after the float's own error.
     milliseconds = seconds * 1000
     nearest = round(milliseconds)
     whole = nearest if abs(milliseconds - nearest) < 1e-6 else math.ceil(milliseconds)
     if not SHORTEST * 1000 <= whole <= LONGEST * 1000 or milliseconds < SHORTEST * 1000 - 1e-6:
-        raise ValueError(f"{seconds!r} s is outside 1 ms to 3600 s")
+        raise outside
     return f"{whole}ms"
 
 
-def _pin_words(pins, states=STATES):
+def _pin_words(pins: Mapping[str, str], states: Sequence[str] = STATES) -> List[str]:
     """CBUSn=state words, the pins in order; ValueError for a pin or state that is none."""
     if not pins:
         raise ValueError("name at least one pin, such as CBUS0='low'")
     words = []
     for pin, state in sorted(pins.items()):
         if pin not in PINS:
-            raise ValueError(f"{pin!r} is not a pin; the pins are {', '.join(PINS)}")
+            raise ValueError(f"{_shown(pin)} is not a pin; the pins are {', '.join(PINS)}")
         if state not in states:
-            raise ValueError(f"{pin}={state!r}: the state is one of {', '.join(states)}")
+            raise ValueError(f"{pin}={_shown(state)}: the state is one of {', '.join(states)}")
         words.append(f"{pin}={state}")
     return words
 
 
-def _run(words):
+def _run(words: List[str]) -> "subprocess.CompletedProcess[bytes]":
     return subprocess.run(words, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, check=False)
 
 
-def _last_line(text):
+def _last_line(text: str) -> str:
     lines = [line for line in text.splitlines() if line.strip()]
     return lines[-1] if lines else ""
 
 
-def list_devices(all=False, cli=None):  # pylint: disable=redefined-builtin
+def _error_of(value: Mapping[str, Any]) -> Error:
+    error = value["error"]
+    return _error(error.get("status"), error.get("message", ""),
+                  **{k: v for k, v in error.items() if k not in ("status", "message")})
+
+
+def list_devices(all: bool = False,  # pylint: disable=redefined-builtin
+                 cli: Cli = None) -> List[Dict[str, Any]]:
     """The attached FT232R and FT245R boards as dicts (description, serial, location, in_use,
     type), in quorrel-cli list's order; with all=True every device the driver reports, of any
     kind, in its order. An empty list when none is attached."""
@@ -142,9 +189,7 @@ def list_devices(all=False, cli=None):  # pylint: disable=redefined-builtin
     if isinstance(value, list):
         return value
     if isinstance(value, dict) and "error" in value:
-        error = value["error"]
-        raise _error(error.get("status"), error.get("message", ""),
-                     **{k: v for k, v in error.items() if k not in ("status", "message")})
+        raise _error_of(value)
     raise _error(run.returncode, _last_line(run.stderr.decode("utf-8", "replace")) or
                  "quorrel-cli gave no list")
 
@@ -152,73 +197,100 @@ def list_devices(all=False, cli=None):  # pylint: disable=redefined-builtin
 class Board:
     """One board held open by ``quorrel-cli session``: exactly one of description, serial and
     location names it. With release (the default) every pin is made an input when the session
-    ends, however it ends. One command at a time per board; boards in threads of their own run
-    side by side."""
+    ends, however it ends. One command at a time per board (calls from several threads take
+    turns); boards in threads of their own run side by side. ``reopens`` counts the times the
+    session opened the board again after a failure; each issues a ReopenedWarning."""
 
-    def __init__(self, description=None, *, serial=None, location=None, release=True, cli=None):
+    def __init__(self, description: Optional[str] = None, *, serial: Optional[str] = None,
+                 location: Union[int, str, None] = None, release: bool = True,
+                 cli: Cli = None) -> None:
         keys = [key for key in (description, serial, location) if key is not None]
         if len(keys) != 1:
             raise TypeError("name the board by exactly one of description, serial and location")
         if description is not None:
             name = [str(description)]
+            self._key = f"{description!r}"
         elif serial is not None:
             name = ["--serial", str(serial)]
+            self._key = f"serial={serial!r}"
         else:
-            name = ["--location", hex(location) if isinstance(location, int) else str(location)]
+            where = hex(location) if isinstance(location, int) else str(location)
+            name = ["--location", where]
+            self._key = f"location={where}"
         words = (_program(cli) + ["session"] + name + ["--json", "--exit-on-eof"] +
                  (["--release"] if release else []))
         self._lock = threading.Lock()
-        self._closed = False
-        self._ended = None  # the Error the next call raises once the program has ended
-        self._written = {}  # each pin as the session last set it; "in" before the first write
-        self._errors = collections.deque(maxlen=20)
+        self._ended: Optional[Error] = None  # what every call raises once the session is over
+        self._written: Dict[str, str] = {}  # each pin as last set; "in" before the first write
+        self._errors: Deque[str] = collections.deque(maxlen=20)
+        self._reopens = 0  # as the session reported them, counted by the reader of its errors
+        self._warned = 0  # of those, the ones a warning was issued for
+        self._count_lock = threading.Lock()
         self._process = subprocess.Popen(words, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE)
-        # Standard error is read as it comes, so that its pipe never fills.
+        # Standard error is read as it comes, on a thread of its own that nothing waits for:
+        # programs the session started (Wine's services, say) may hold its pipe open.
         self._stderr = threading.Thread(target=self._read_errors, daemon=True)
         self._stderr.start()
-        first = self._read_reply()
+        try:
+            first = self._read_reply()
+        except BaseException:
+            self._end_now(SessionEnded(None, "the session's start was interrupted"))
+            raise
         if first is None or "ready" not in first:
             error = self._refusal(first)
-            self._end()
+            self._end_now(error)
             raise error
-        self.info = first["ready"]
+        self.info: Dict[str, Any] = first["ready"]
+
+    def __repr__(self) -> str:
+        return f"quorrel.Board({self._key}, {'open' if self._ended is None else 'ended'})"
+
+    @property
+    def reopens(self) -> int:
+        """How many times the session opened the board again and set its pins as before."""
+        with self._count_lock:
+            return self._reopens
 
     # --- the pins
 
-    def set(self, **pins):
+    def set(self, **pins: str) -> None:
         """Sets the pins named ("high", "low" or "in"); the others keep what they had."""
-        self._send("set " + " ".join(_pin_words(pins)))
-        self._written.update(pins)
+        words = _pin_words(pins)
+        self._call(lambda written: ("set " + " ".join(words), {**written, **pins}))
 
-    def pulse(self, pin, level, seconds):
+    def pulse(self, pin: str, level: str, seconds: float) -> None:
         """The pin at that level for at least that long, then back to what it was, in one timed
         sequence."""
-        before = self._written.get(pin, "in")
         words = _pin_words({pin: level})
-        self._send(f"set {words[0]} {_duration(seconds)} {pin}={before}")
+        wait = _duration(seconds)
 
-    def sequence(self, *steps):
+        def line(written: Dict[str, str]) -> Tuple[str, Dict[str, str]]:
+            return f"set {words[0]} {wait} {pin}={written.get(pin, 'in')}", written
+
+        self._call(line)
+
+    def sequence(self, *steps: Union[Mapping[str, str], float]) -> None:
         """One timed sequence: dicts of pins, with the seconds to wait between two of them, as
         ``sequence({"CBUS0": "low"}, 0.1, {"CBUS0": "high"})``."""
-        words = []
-        written = dict(self._written)
+        words: List[str] = []
+        changes: Dict[str, str] = {}
         for step in steps:
-            if isinstance(step, dict):
+            if isinstance(step, Mapping):
                 words += _pin_words(step)
-                written.update(step)
+                changes.update(step)
             else:
                 words.append(_duration(step))
         if not words:
             raise ValueError("a sequence needs pins")
-        self._send("set " + " ".join(words))
-        self._written = written
+        self._call(lambda written: ("set " + " ".join(words), {**written, **changes}))
 
-    def read(self):
+    def read(self) -> Levels:
         """The four levels: {"CBUS0": "high", ...}."""
-        return self._send("read")["levels"]
+        return dict(self._send("read")["levels"])
 
-    def wait(self, timeout=None, every=None, **pins):
+    def wait(self, timeout: Optional[float] = None, every: Optional[float] = None,
+             **pins: str) -> Levels:
         """Reads until each pin named has its level ("high" or "low") and gives the levels; with
         a timeout in seconds, raises Timeout, whose levels are the last read, once it passed."""
         line = "wait " + " ".join(_pin_words(pins, ("high", "low")))
@@ -226,41 +298,31 @@ class Board:
             line += " --timeout " + _duration(timeout)
         if every is not None:
             line += " --every " + _duration(every)
-        return self._send(line)["levels"]
+        return dict(self._send(line)["levels"])
 
-    def sleep(self, seconds):
+    def sleep(self, seconds: float) -> None:
         """Waits that long in the session, never less."""
         self._send("sleep " + _duration(seconds))
 
-    @property
-    def version(self):
+    def version(self) -> str:
         """quorrel-cli's version."""
-        return self._send("version")["version"]
+        return str(self._send("version")["version"])
 
     # --- the end
 
-    def close(self):
-        """Ends the session (quit), waits for the program a few seconds, then ends it. Every
-        method raises afterwards."""
-        with self._lock:
-            if self._closed:
-                return
-            self._closed = True
-            if self._ended is None and self._process.poll() is None:
-                try:
-                    self._write("quit")
-                    self._read_reply()
-                except (OSError, ValueError):
-                    pass
-            self._end()
+    def close(self) -> None:
+        """Ends the session at once, from any thread, even while a call runs: its standard input
+        is closed (the session releases the pins and closes the board), the program is given
+        CLOSE_WAIT seconds to end, then ended. Every method raises SessionEnded afterwards."""
+        self._end_now(SessionEnded(None, "the board is closed"))
 
-    def __enter__(self):
+    def __enter__(self) -> "Board":
         return self
 
-    def __exit__(self, *exception):
+    def __exit__(self, *exception: object) -> None:
         self.close()
 
-    def __del__(self):
+    def __del__(self) -> None:
         try:
             self.close()
         except Exception:  # pylint: disable=broad-except
@@ -268,75 +330,122 @@ class Board:
 
     # --- the protocol
 
-    def _send(self, line):
+    def _send(self, line: str) -> Dict[str, Any]:
+        return self._call(lambda written: (line, written))
+
+    def _call(self, command: Callable[[Dict[str, str]], Tuple[str, Dict[str, str]]]
+              ) -> Dict[str, Any]:
+        """Sends the line `command` makes of what the pins hold and reads its reply; what it gives
+        with the line is what the pins hold once the reply is ok. All under the board's lock."""
         with self._lock:
-            if self._closed:
-                raise Error(None, "the board is closed")
             if self._ended is not None:
                 raise self._ended
+            line, after = command(dict(self._written))
             try:
                 self._write(line)
                 reply = self._read_reply()
             except (OSError, ValueError):
                 reply = None
+            except BaseException as interruption:
+                # The reply may still come: no later call may read it as its own.
+                self._end_now(SessionEnded(
+                    None, f"a call was interrupted ({type(interruption).__name__}): "
+                          "the session ended"))
+                raise
             if reply is None:
-                self._ended = self._gone()
+                self._end_now(self._gone())
+                assert self._ended is not None
                 raise self._ended
-            if not reply.get("ok"):
-                fields = {k: v for k, v in reply.items() if k not in ("ok", "status", "error")}
-                message = reply.get("error") or ("timed out" if reply.get("timeout") else
-                                                 "failed")
-                raise _error(reply.get("status"), message, **fields)
-            return reply
+            if reply.get("ok"):
+                self._written = after
+        self._warn_of_reopens()
+        if not reply.get("ok"):
+            fields = {k: v for k, v in reply.items() if k not in ("ok", "status", "error")}
+            message = reply.get("error") or ("timed out" if reply.get("timeout") else "failed")
+            raise _error(reply.get("status"), message, **fields)
+        return reply
 
-    def _write(self, line):
-        self._process.stdin.write((line + "\n").encode("ascii", "backslashreplace"))
-        self._process.stdin.flush()
+    def _warn_of_reopens(self) -> None:
+        """A warning in the caller's thread for each reopen the session reported since the last."""
+        with self._count_lock:
+            new = self._reopens - self._warned
+            self._warned = self._reopens
+        for _ in range(new):
+            warnings.warn("the board was opened again and its pins set again as before: the "
+                          "device under test was driven again", ReopenedWarning, stacklevel=4)
 
-    def _read_reply(self):
+    def _write(self, line: str) -> None:
+        stdin = self._process.stdin
+        assert stdin is not None
+        stdin.write((line + "\n").encode("ascii", "backslashreplace"))
+        stdin.flush()
+
+    def _read_reply(self) -> Optional[Dict[str, Any]]:
         """The next JSON line, or None at the end of the program's output."""
-        raw = self._process.stdout.readline()
+        stdout = self._process.stdout
+        assert stdout is not None
+        raw = stdout.readline()
         if not raw:
             return None
         try:
-            return json.loads(raw.decode("utf-8", "replace"))
+            value = json.loads(raw.decode("utf-8", "replace"))
         except ValueError:
             return None
+        return value if isinstance(value, dict) else None
 
-    def _read_errors(self):
-        for raw in iter(self._process.stderr.readline, b""):
-            self._errors.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
+    def _read_errors(self) -> None:
+        stderr = self._process.stderr
+        assert stderr is not None
+        try:
+            for raw in iter(stderr.readline, b""):
+                line = raw.decode("utf-8", "replace").rstrip("\r\n")
+                self._errors.append(line)
+                if line == REOPENED:
+                    with self._count_lock:
+                        self._reopens += 1
+        except (OSError, ValueError):
+            pass
 
-    def _refusal(self, first):
+    def _refusal(self, first: Optional[Dict[str, Any]]) -> Error:
         """The error of a session that never became ready."""
-        self._wait(CLOSE_WAIT)
         if isinstance(first, dict) and "error" in first:
-            error = first["error"]
-            return _error(error.get("status"), error.get("message", ""),
-                          **{k: v for k, v in error.items() if k not in ("status", "message")})
+            self._wait(CLOSE_WAIT)
+            return _error_of(first)
         return self._gone()
 
-    def _gone(self):
+    def _gone(self) -> Error:
         """The error of a program that ended by itself: its status and last line of errors."""
         status = self._wait(CLOSE_WAIT)
-        self._stderr.join(1)
+        # Its last words may still be on their way through the pipe.
+        self._stderr.join(0.2)
         last = next((line for line in reversed(self._errors) if line.strip()), "")
         message = last[len("quorrel-cli: "):] if last.startswith("quorrel-cli: ") else last
-        return _error(status, message or f"quorrel-cli ended with status {status}")
+        return SessionEnded(status, message or "quorrel-cli ended")
 
-    def _wait(self, seconds):
+    def _wait(self, seconds: float) -> int:
         try:
             return self._process.wait(seconds)
         except subprocess.TimeoutExpired:
             self._process.kill()
             return self._process.wait()
 
-    def _end(self):
-        for stream in (self._process.stdin, self._process.stdout):
-            try:
-                stream.close()
-            except OSError:
-                pass
+    def _end_now(self, why: Error) -> None:
+        """Marks the session over (the first reason stays), closes its standard input, which
+        ends quorrel-cli at once through --exit-on-eof, and waits for it at most CLOSE_WAIT.
+        Takes no lock: a call may be running, and it then ends too."""
+        if self._ended is None:
+            self._ended = why
+        stdin = self._process.stdin
+        try:
+            if stdin is not None:
+                stdin.close()
+        except (OSError, ValueError):
+            pass
         self._wait(CLOSE_WAIT)
-        self._stderr.join(1)
-        self._process.stderr.close()
+        # Standard output is closed only when no call reads it.
+        if self._lock.acquire(blocking=False):
+            try:
+                if self._process.stdout is not None:
+                    self._process.stdout.close()
+            finally:
+                self._lock.release()

@@ -7,12 +7,15 @@ simulator's call log: the masks written, and when each call began.
 
 import os
 import re
-import sys
 import shlex
+import signal
+import subprocess
+import sys
 import tempfile
 import threading
 import time
 import unittest
+import warnings
 
 import quorrel
 
@@ -79,7 +82,7 @@ class BoardTest(unittest.TestCase):
         with quorrel.Board(serial="S1") as board:
             self.assertEqual(board.info, {"description": "Rig", "serial": "S1",
                                           "location": "0x0213", "in_use": False, "type": 6})
-            self.assertEqual(board.version, "1.0")
+            self.assertEqual(board.version(), "1.0")
             board.set(CBUS1="low")
             board.pulse("CBUS0", "low", 0.05)
             board.sequence({"CBUS3": "high"}, 0.02, {"CBUS3": "in"})
@@ -119,11 +122,24 @@ class BoardTest(unittest.TestCase):
         bench = self.attach('device 6 "B"')
         with quorrel.Board("B", release=False) as board:
             before = len(bench.calls())
-            for seconds in (0, 0.0004, 3600.001, -1):
-                with self.assertRaises(ValueError):
-                    board.sleep(seconds)
+            for seconds, error in ((0, ValueError), (0.0004, ValueError), (3600.001, ValueError),
+                                   (-1, ValueError), (float("nan"), ValueError),
+                                   (float("inf"), ValueError), (float("-inf"), ValueError),
+                                   (1e308, ValueError), (-1e308, ValueError), ("1", TypeError),
+                                   (None, TypeError), (True, TypeError)):
+                with self.subTest(seconds=seconds):
+                    with self.assertRaises(error):
+                        board.sleep(seconds)
+                    with self.assertRaises(error):
+                        board.pulse("CBUS0", "low", seconds)
             with self.assertRaises(ValueError):
                 board.set(CBUS4="low")
+            with self.assertRaises(ValueError) as long_name:
+                board.set(**{"X" * 1000000: "low"})
+            self.assertLess(len(str(long_name.exception)), 200, "a long name is cut")
+            with self.assertRaises(ValueError) as long_state:
+                board.set(CBUS0="l" * 1000000)
+            self.assertLess(len(str(long_state.exception)), 200, "a long state is cut")
             self.assertEqual(len(bench.calls()), before)
             board.pulse("CBUS0", "low", 0.0011)  # rounded up to 2 ms, never down
         starts = [start for _, start in bench.writes()]
@@ -154,6 +170,142 @@ class BoardTest(unittest.TestCase):
         board.close()
         with self.assertRaises(quorrel.Error):
             board.read()
+
+    def test_an_interrupted_call_ends_the_session_and_no_reply_goes_to_another_call(self):
+        bench = self.attach('device 6 "B" inputs=0x0')
+        board = quorrel.Board("B")
+        board.set(CBUS0="low")
+        caller = threading.get_ident()
+        # As pytest-timeout or a framework's signal handler ends a test: an exception raised in
+        # the caller's thread in the middle of a call.
+        previous = signal.signal(signal.SIGUSR1, self._interrupt)
+        try:
+            threading.Timer(0.5, signal.pthread_kill, (caller, signal.SIGUSR1)).start()
+            with self.assertRaises(KeyboardInterrupt):
+                board.wait(CBUS2="high")
+        finally:
+            signal.signal(signal.SIGUSR1, previous)
+        began = time.monotonic()
+        with self.assertRaises(quorrel.SessionEnded) as ended:
+            board.read()
+        self.assertIn("interrupted", ended.exception.message)
+        with self.assertRaises(quorrel.SessionEnded):
+            board.set(CBUS1="low")
+        board.close()
+        self.assertLess(time.monotonic() - began, 5)
+        calls = bench.calls()
+        self.assertEqual(bench.masks(), ["0x10", "0x00"], "released when the call was cut short")
+        self.assertTrue(calls[-1].startswith("close"), "and the board closed")
+        self.assertIn("ended", repr(board))
+
+    @staticmethod
+    def _interrupt(*_):
+        raise KeyboardInterrupt
+
+    def test_ctrl_c_under_a_wait_in_a_with_block_ends_the_program_within_a_second(self):
+        bench = self.attach('device 6 "B" inputs=0x0')
+        child = subprocess.Popen(
+            [sys.executable, "-c",
+             "import quorrel\n"
+             "with quorrel.Board('B') as board:\n"
+             "    board.set(CBUS0='low')\n"
+             "    print('waiting', flush=True)\n"
+             "    board.wait(CBUS2='high')\n"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            cwd=os.path.dirname(os.path.abspath(quorrel.__file__)))
+        self.assertEqual(child.stdout.readline().strip(), b"waiting")
+        time.sleep(0.3)
+        child.send_signal(signal.SIGINT)
+        began = time.monotonic()
+        try:
+            child.wait(10)
+        finally:
+            child.kill()
+        print(f"Ctrl+C to the end: {(time.monotonic() - began) * 1000:.0f} ms", file=sys.stderr)
+        self.assertLess(time.monotonic() - began, 1.0, "ended within a second of Ctrl+C")
+        self.assertIn(b"KeyboardInterrupt", child.stderr.read())
+        self.assertEqual(bench.masks(), ["0x10", "0x00"], "released")
+        self.assertTrue(bench.calls()[-1].startswith("close"), "and closed")
+
+    def test_close_waits_for_nothing_else_that_runs_in_the_prefix(self):
+        # Wine's services, started by the first program of a prefix, inherit its standard error
+        # and may keep it open for seconds, or for ever with a server kept alive (-p): close()
+        # must not wait for that pipe. Measured here in well under 0.2 s; the bound only tells
+        # a close that waits for them (2 s and more) from one that does not.
+        self.attach('device 6 "A"', 'device 6 "B"')
+        with tempfile.TemporaryDirectory() as fresh:
+            cases = (("a second board open", None),
+                     ("a fresh prefix whose server is kept alive", fresh))
+            for case, prefix in cases:
+                with self.subTest(case):
+                    saved = os.environ.get("WINEPREFIX")
+                    if prefix:
+                        os.environ["WINEPREFIX"] = prefix
+                        subprocess.run(["wineserver", "-p"], check=False)
+                    try:
+                        other = quorrel.Board("A")
+                        board = quorrel.Board("B")
+                        board.read()
+                        began = time.monotonic()
+                        board.close()
+                        took = time.monotonic() - began
+                        other.close()
+                    finally:
+                        if prefix:
+                            subprocess.run(["wineserver", "-k"], check=False)
+                            if saved is None:
+                                del os.environ["WINEPREFIX"]
+                            else:
+                                os.environ["WINEPREFIX"] = saved
+                    print(f"close() with {case}: {took * 1000:.0f} ms", file=sys.stderr)
+                    self.assertLess(took, 1.0, f"close() took {took:.3f} s")
+
+    def test_a_reopen_is_told_as_a_warning_and_counted(self):
+        bench = self.attach('device 6 "B" serial=S1 inputs=0x3 unplugged-after=300ms:300ms')
+        with quorrel.Board(serial="S1") as board:
+            board.set(CBUS3="low")
+            board.sleep(0.4)
+            with self.assertRaises(quorrel.DeviceError):
+                board.read()
+            board.sleep(0.4)
+            with warnings.catch_warnings(record=True) as told:
+                warnings.simplefilter("always")
+                board.read()
+                board.read()
+            self.assertEqual([w.category for w in told], [quorrel.ReopenedWarning],
+                             "one warning, at the reply of the reopen or the next")
+            self.assertEqual(board.reopens, 1)
+        self.assertEqual(bench.masks(), ["0x80", "0x80", "0x00"])
+
+    def test_two_threads_on_one_board_keep_each_others_pins(self):
+        bench = self.attach('device 6 "B"')
+        failures = []
+        with quorrel.Board("B") as board:
+            def hold(pin, rounds):
+                try:
+                    for _ in range(rounds):
+                        board.sequence({pin: "low"}, 0.001, {pin: "high"})
+                        board.pulse(pin, "low", 0.001)
+                except quorrel.Error as error:  # pragma: no cover - reported below
+                    failures.append(error)
+
+            threads = [threading.Thread(target=hold, args=(pin, 15)) for pin in ("CBUS0", "CBUS1")]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join(60)
+        self.assertEqual(failures, [])
+        # Each write holds every pin as the last one set it: a thread's pin is never let go by
+        # the other's write. Direction bits 4-7, levels 0-3.
+        held = {0: None, 1: None}
+        for mask in bench.masks()[:-1]:
+            value = int(mask, 16)
+            for pin in (0, 1):
+                driven = bool(value >> (4 + pin) & 1)
+                if held[pin] is not None:
+                    self.assertTrue(driven, f"CBUS{pin} was let go in {mask}")
+                held[pin] = driven or held[pin]
+        self.assertEqual(bench.masks()[-1], "0x00", "released at the end")
 
     def test_two_boards_in_two_threads(self):
         bench = self.attach('device 6 "A"', 'device 6 "B"')
