@@ -48,6 +48,12 @@ std::string setTimeout(ParseState& state, const std::string& value) {
   return state.command.timeoutMs ? "" : notADuration(value);
 }
 
+std::string setLease(ParseState& state, const std::string& value) {
+  state.command.leaseMs = parseDuration(value);
+  state.command.leaseText = value;
+  return state.command.leaseMs ? "" : notADuration(value);
+}
+
 std::string setEvery(ParseState& state, const std::string& value) {
   const std::optional<std::uint32_t> every = parseDuration(value);
   if (!every) return notADuration(value);
@@ -132,6 +138,13 @@ constexpr OptionRow EXIT_ON_EOF{"--exit-on-eof",
                                 TakenBy::ITS_SUBCOMMANDS,
                                 Shown::IN_USAGE,
                                 &setFlag<&CliCommand::exitOnEof>};
+constexpr OptionRow LEASE{"--lease",
+                          "DURATION",
+                          "end, as --exit-on-eof does, when nothing has come on standard input "
+                          "for this long; any byte renews it, a blank line too",
+                          TakenBy::ITS_SUBCOMMANDS,
+                          Shown::IN_USAGE,
+                          &setLease};
 constexpr OptionRow RELEASE{"--release",
                             nullptr,
                             "make every pin an input before the session closes the device",
@@ -154,9 +167,9 @@ constexpr OptionRow HELP{"--help",
                          Shown::AS_HELP,
                          &setHelp};
 
-constexpr const OptionRow* OPTION_ROWS[] = {&SERIAL,  &LOCATION,   &LONG_LIST,     &ALL_RECORDS,
-                                            &TIMEOUT, &EVERY,      &STOP_ON_ERROR, &EXIT_ON_EOF,
-                                            &RELEASE, &DRIVE_PINS, &JSON,          &HELP};
+constexpr const OptionRow* OPTION_ROWS[] = {
+    &SERIAL,      &LOCATION, &LONG_LIST, &ALL_RECORDS, &TIMEOUT, &EVERY, &STOP_ON_ERROR,
+    &EXIT_ON_EOF, &LEASE,    &RELEASE,   &DRIVE_PINS,  &JSON,    &HELP};
 
 // --- the subcommands and a session's commands
 
@@ -256,7 +269,7 @@ const Subcommand SUBCOMMANDS[] = {
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION,
-     {&STOP_ON_ERROR, &EXIT_ON_EOF, &RELEASE, &JSON}},
+     {&STOP_ON_ERROR, &EXIT_ON_EOF, &LEASE, &RELEASE, &JSON}},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {

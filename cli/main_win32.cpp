@@ -36,6 +36,10 @@ void callerGone() {
   requestStop(CommandHost::Stop::CALLER_GONE);
 }
 
+void leaseEnded() {
+  requestStop(CommandHost::Stop::LEASE_ENDED);
+}
+
 // Runs on a thread of its own. The command sees the event between driver calls, finishes the
 // call under way, leaves the device as it promises, closes it and ends the program; for Ctrl+C
 // the handler only has to say it is handled. When the console closes (or the user logs off),
@@ -84,6 +88,9 @@ class ConsoleHost : public CliHost {
   void err(const std::string& line) override { writeLine(STD_ERROR_HANDLE, line); }
   bool readLine(InputLine& line) override { return input().readLine(line); }
   void stopAtEndOfInput() override { input().callAtEnd(&callerGone); }
+  void leaseInput(std::uint32_t milliseconds) override {
+    input().leaseFor(milliseconds, &leaseEnded);
+  }
   bool outputFailed() const override { return m_outputFailed; }
   std::string inUtf8(const std::string& text) const override {
     return utf8FromCodePage(text, CP_ACP);

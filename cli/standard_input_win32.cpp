@@ -33,6 +33,7 @@ StandardInput::StandardInput(HANDLE stop)
     : m_stop(stop),
       m_more(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_room(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_arrived(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_lines(&inAnsi) {
   InitializeCriticalSection(&m_lock);
 }
@@ -48,10 +49,13 @@ void StandardInput::readAll() {
     for (;;) {
       {
         const Locked locked(m_lock);
-        if (m_lines.held() < MOST_HELD) break;
+        m_waitingForRoom = m_lines.held() >= MOST_HELD;
+        if (!m_waitingForRoom) break;
       }
       WaitForSingleObject(m_room, INFINITE);
     }
+    // The lease counts from here: the reader is ready for more.
+    SetEvent(m_arrived);
     char chunk[4096];
     DWORD read = 0;
     // Whatever has come, not a whole buffer: a pipe's writer waits for the reply.
@@ -68,6 +72,7 @@ void StandardInput::readAll() {
       }
     }
     SetEvent(m_more);
+    SetEvent(m_arrived);
     if (!more) {
       if (callerGone) callerGone();
       return;
@@ -106,4 +111,30 @@ void StandardInput::callAtEnd(void (*callerGone)()) {
     ended = m_ended;
   }
   if (ended) callerGone();
+}
+
+void StandardInput::leaseFor(DWORD milliseconds, void (*expired)()) {
+  m_leaseMs = milliseconds;
+  m_leaseExpired = expired;
+  if (!m_arrived) return;
+  HANDLE watcher = CreateThread(nullptr, 0, &StandardInput::watchLease, this, 0, nullptr);
+  if (watcher) CloseHandle(watcher);
+}
+
+DWORD WINAPI StandardInput::watchLease(void* self) {
+  static_cast<StandardInput*>(self)->watch();
+  return 0;
+}
+
+void StandardInput::watch() {
+  for (;;) {
+    const bool silent = WaitForSingleObject(m_arrived, m_leaseMs) == WAIT_TIMEOUT;
+    {
+      const Locked locked(m_lock);
+      if (m_ended) return;
+      if (!silent || m_waitingForRoom) continue;
+    }
+    m_leaseExpired();
+    return;
+  }
 }

@@ -22,15 +22,25 @@ class StandardInput {
   bool readLine(InputLine& line);
   // From now on the end of input calls `callerGone` (at once, if it has ended already).
   void callAtEnd(void (*callerGone)());
+  // From now on, until the input ends, `milliseconds` with no byte arriving calls `expired`,
+  // once. Time the reader spends waiting for room (the session is behind, the caller is not
+  // silent) does not count.
+  void leaseFor(DWORD milliseconds, void (*expired)());
 
  private:
   static DWORD WINAPI readAhead(void* self);
+  static DWORD WINAPI watchLease(void* self);
   void readAll();
+  void watch();
 
   HANDLE m_stop;
   HANDLE m_more = nullptr;  // a line or the end has come
   HANDLE m_room = nullptr;  // the session took a line
   HANDLE m_thread = nullptr;
+  HANDLE m_arrived = nullptr;  // bytes, the end, or a wait for room: the lease starts again
+  DWORD m_leaseMs = 0;
+  void (*m_leaseExpired)() = nullptr;
+  bool m_waitingForRoom = false;
   CRITICAL_SECTION m_lock{};
   InputLines m_lines;
   bool m_ended = false;

@@ -25,6 +25,7 @@ class Session {
     CommandHost& host = m_context.host;
     Renderer& renderer = m_context.renderer;
     if (m_context.command.exitOnEof) host.stopAtEndOfInput();
+    if (m_context.command.leaseMs) host.leaseInput(*m_context.command.leaseMs);
     renderer.ready(*m_context.device.chosen());
     int status = EXIT_DONE;
     InputLine line;
@@ -33,12 +34,19 @@ class Session {
       bool ends = false;
       const Outcome reply = answer(line, ends);
       // Stopped in the middle: the command's call has finished, and it gets no reply.
-      if (host.stopRequested()) break;
+      if (host.stopRequested()) {
+        const bool leaseCutItShort = host.stopReason() == CommandHost::Stop::LEASE_ENDED;
+        if (leaseCutItShort && status == EXIT_DONE) status = EXIT_DEVICE_FAILED;
+        break;
+      }
       renderer.reply(reply);
       if (status == EXIT_DONE) status = reply.status;
       if (ends || (reply.status != EXIT_DONE && m_context.command.stopOnError)) break;
     }
     release();
+    if (host.stopReason() == CommandHost::Stop::LEASE_ENDED) {
+      renderer.note("nothing came for " + m_context.command.leaseText + "; the session ended");
+    }
     return status;
   }
 

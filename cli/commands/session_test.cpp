@@ -349,6 +349,82 @@ TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
   }
 }
 
+// --lease: the session ends when nothing has come for the lease, in the middle of a command too,
+// as --exit-on-eof ends it at the end of input; once the input has ended, the lease is over and
+// the end of input does what it does without it.
+TEST(Session, ALeaseThatRunsOutEndsItAsTheEndOfInputDoesWithExitOnEof) {
+  const struct {
+    const char* name;
+    Strings words;  // after "session B --release"
+    Strings input;
+    int leaseEndsAtGet;  // the get during which the lease runs out; -1 once the lines run out
+    Strings calls;       // after the listing and the open
+    int status;
+    Strings errors;
+  } cases[] = {
+      {"while it waits for the next line: the replies' status",
+       {"--lease", "10s"},
+       {"set CBUS0=low"},
+       -1,
+       {"set 0x10", "set 0x00", "close"},
+       EXIT_DONE,
+       {"quorrel-cli: nothing came for 10s; the session ended"}},
+      {"the input ends before the lease runs out: as without it",
+       {"--lease", "10s"},
+       {"set CBUS0=low", "read"},
+       0,
+       {"set 0x10", "get", "set 0x00", "close"},
+       EXIT_DONE,
+       {}},
+      {"in the middle of a wait: no reply, status 1",
+       {"--lease", "10s"},
+       {"set CBUS0=low", "wait CBUS2=high", "read"},
+       2,
+       {"set 0x10", "get", "get", "set 0x00", "close"},
+       EXIT_DEVICE_FAILED,
+       {"quorrel-cli: nothing came for 10s; the session ended"}},
+      {"after a reply that was not ok: that reply's status",
+       {"--lease", "2S"},
+       {"bogus", "wait CBUS2=high"},
+       1,
+       {"get", "set 0x00", "close"},
+       EXIT_USAGE,
+       {"quorrel-cli: nothing came for 2S; the session ended"}},
+      {"with --exit-on-eof too, the end of input first",
+       {"--lease", "10s", "--exit-on-eof"},
+       {"set CBUS0=low", "wait CBUS2=high"},
+       0,
+       {"set 0x10", "get", "set 0x00", "close"},
+       EXIT_DONE,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig;
+    rig.driver.setPinState(0x00);
+    rig.host.input = c.input;
+    rig.host.silentAtEnd = c.leaseEndsAtGet < 0;
+    int gets = 0;
+    rig.driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind("get-bit-mode", 0) != 0) return;
+      ++gets;
+      if (gets == c.leaseEndsAtGet) rig.host.leaseEnded = true;
+      // With --exit-on-eof, the caller's end comes with the first read of the wait.
+      if (gets == 1 && c.words.size() > 2) rig.host.callerGone = rig.host.stopsAtEndOfInput;
+    });
+    Strings words{"session", "B", "--release"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+
+    EXPECT_EQ(runQuorrelCli(words, rig.host), c.status);
+
+    EXPECT_EQ(rig.host.leaseMs, std::optional<std::uint32_t>(c.words[1] == "2S" ? 2000 : 10000));
+    const Strings& made = rig.calls.calls();
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(Strings(made.begin() + 3, made.end()), c.calls);
+    EXPECT_EQ(rig.host.errors, c.errors);
+  }
+}
+
 TEST(Session, WithExitOnEofTheEndOfInputEndsACommandWithNoReply) {
   for (const bool exitOnEof : {true, false}) {
     SCOPED_TRACE(exitOnEof ? "--exit-on-eof" : "without it");

@@ -1,10 +1,11 @@
 // What a command of the console companion needs from the process it runs in: the clock that
 // timed writes and waits keep, the order the dialog's device list sorts its entries in, whether
-// the program is to stop (the user pressed Ctrl+C or closed the console, or the program driving a
-// session is gone), and, for a session, standard input. The Windows entry point supplies the real
+// the program is to stop (the user pressed Ctrl+C or closed the console, the program driving a
+// session is gone, or its lease ran out), and, for a session, standard input. The Windows entry point supplies the real
 // ones; tests supply records.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cli/framework/input_lines.h"
@@ -16,6 +17,7 @@ class CommandHost {
     NONE,
     INTERRUPTED,  // Ctrl+C, Ctrl+Break, or the console closing
     CALLER_GONE,  // standard input ended, after stopAtEndOfInput()
+    LEASE_ENDED,  // no byte came on standard input for the lease, after leaseInput()
   };
 
   virtual ~CommandHost() = default;
@@ -25,6 +27,10 @@ class CommandHost {
   // From now on the end of standard input asks the program to stop, even in the middle of a
   // command: for a session driven by a program, whose end closes its pipes.
   virtual void stopAtEndOfInput() = 0;
+  // From now on, until standard input ends, a time of `milliseconds` with no byte on it asks the
+  // program to stop, even in the middle of a command: for a caller whose link may die without
+  // closing it (a rig reached over a network). Every byte renews the lease.
+  virtual void leaseInput(std::uint32_t milliseconds) = 0;
   // Negative, zero or positive, as the device list compares two descriptions.
   virtual int compareText(const char* a, const char* b) const = 0;
   virtual Clock& clock() = 0;

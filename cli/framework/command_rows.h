@@ -33,7 +33,7 @@ struct OptionRow;
 
 // At most this many options of a subcommand's own; the device options and the help words come
 // with what it takes.
-constexpr std::size_t MOST_OWN_OPTIONS = 4;
+constexpr std::size_t MOST_OWN_OPTIONS = 5;
 using OwnOptions = std::array<const OptionRow*, MOST_OWN_OPTIONS>;
 
 struct Subcommand {

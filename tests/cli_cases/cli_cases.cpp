@@ -184,8 +184,8 @@ std::string helpText() {
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
-  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof] [--release]
-        [--json]
+  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof]
+        [--lease DURATION] [--release] [--json]
       hold the device open and take one command a line on standard input, each
       answered by one line (ok, error: or timeout:); the commands are
         set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
@@ -220,6 +220,9 @@ options:
   --exit-on-eof        session: end as soon as standard input ends, even in the
                        middle of a command; use it when a program drives the
                        session
+  --lease DURATION     session: end, as --exit-on-eof does, when nothing has
+                       come on standard input for this long; any byte renews it,
+                       a blank line too
   --release            session: make every pin an input before the session
                        closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM

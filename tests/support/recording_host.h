@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,9 @@ class RecordingHost : public CliHost {
   bool readLine(InputLine& line) override {
     if (stopRequested()) return false;
     if (input.empty()) {
-      if (stopsAtEndOfInput) callerGone = true;
+      // A caller gone silent never ends the input: only a lease ends the wait for its next line.
+      if (silentAtEnd && leaseMs) leaseEnded = true;
+      if (stopsAtEndOfInput && !silentAtEnd) callerGone = true;
       return false;
     }
     const std::string raw = input.front() + "\n";
@@ -36,6 +40,7 @@ class RecordingHost : public CliHost {
     return m_lines.next(line);
   }
   void stopAtEndOfInput() override { stopsAtEndOfInput = true; }
+  void leaseInput(std::uint32_t milliseconds) override { leaseMs = milliseconds; }
   bool outputFailed() const override { return m_outputFailed; }
   // Latin-1 stands in for the ANSI code page (1252 agrees on every byte the tests use).
   std::string inUtf8(const std::string& text) const override {
@@ -70,7 +75,10 @@ class RecordingHost : public CliHost {
   }
   Clock& clock() override { return *m_clock; }
   Stop stopReason() const override {
-    return stopped ? Stop::INTERRUPTED : callerGone ? Stop::CALLER_GONE : Stop::NONE;
+    return stopped      ? Stop::INTERRUPTED
+           : callerGone ? Stop::CALLER_GONE
+           : leaseEnded ? Stop::LEASE_ENDED
+                        : Stop::NONE;
   }
 
   std::vector<std::string> input, output, errors;
@@ -81,6 +89,11 @@ class RecordingHost : public CliHost {
   bool stopped = false;
   bool callerGone = false;
   bool stopsAtEndOfInput = false;
+  // The lease the session asked for, and whether it has run out (a test sets it).
+  std::optional<std::uint32_t> leaseMs;
+  bool leaseEnded = false;
+  // When its lines run out, the caller goes silent (a link that died) instead of ending them.
+  bool silentAtEnd = false;
 
  private:
   // Latin-1 stands in for the ANSI code page; it has no form of anything past U+00FF.
