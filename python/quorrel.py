@@ -44,6 +44,13 @@ CLOSE_WAIT = 5.0
 # How much of a caller's word a message shows.
 LONGEST_SHOWN = 64
 REOPENED = "quorrel-cli: the device was reopened; its pins were set again as before"
+# How ssh reaches a rig: never a terminal, never a prompt, and a dead link noticed in 15 s.
+SSH_OPTIONS = ["-T", "-o", "BatchMode=yes", "-o", "ServerAliveInterval=5", "-o",
+               "ServerAliveCountMax=3"]
+# The lease of a board on another PC, in seconds, unless lease= says otherwise.
+REMOTE_LEASE = 10.0
+# Characters that no quoting carries safely through cmd, sh and PowerShell alike.
+UNSAFE_REMOTELY = set('"%$`!^&|<>\\')
 
 Cli = Union[str, "os.PathLike[str]", Sequence[str], None]
 Levels = Dict[str, str]
@@ -102,6 +109,9 @@ class ReopenedWarning(UserWarning):
 
 _BY_STATUS = {1: DeviceError, 2: UsageError, 3: LibraryError, 4: Timeout}
 
+# lease's own default: a lease for a board on another PC, none for one here.
+_DEFAULT: Any = object()
+
 
 def _error(status: Optional[int], message: str, **fields: Any) -> Error:
     kind = _BY_STATUS.get(status, Error) if status is not None else Error
@@ -129,6 +139,33 @@ def _program(cli: Cli) -> List[str]:
         raise FileNotFoundError("quorrel-cli.exe is not beside quorrel.py nor on the PATH; "
                                 "pass cli= or set QUORREL_CLI")
     return [found]
+
+
+def _quoted(word: str, shell: str) -> str:
+    """One word quoted whole for the remote shell; ValueError for one no quoting carries."""
+    unsafe = sorted(set(word) & UNSAFE_REMOTELY)
+    if unsafe or any(ord(c) < 0x20 for c in word):
+        raise ValueError(f"{_shown(word)} holds {''.join(unsafe) or 'a control character'}, "
+                         "which a remote shell would not pass on as it is; name the board by "
+                         "serial or location")
+    if shell == "cmd":
+        return f'"{word}"'
+    if shell == "sh":
+        return "'" + word.replace("'", "'\\''") + "'"
+    if shell == "powershell":
+        return "'" + word.replace("'", "''") + "'"
+    raise ValueError(f"remote_shell is cmd, sh or powershell, not {_shown(shell)}")
+
+
+def _command(words: List[str], cli: Cli, ssh: Union[str, Sequence[str], None],
+             remote_cli: str, remote_shell: str, ssh_program: str) -> List[str]:
+    """quorrel-cli with `words`, here or, with ssh, on the PC ssh's own words name (the host
+    last): the remote shell gets remote_cli as it is and each word quoted whole."""
+    if ssh is None:
+        return _program(cli) + words
+    ssh_words = [ssh] if isinstance(ssh, str) else list(ssh)
+    remote = " ".join([remote_cli] + [_quoted(word, remote_shell) for word in words])
+    return [ssh_program] + SSH_OPTIONS + ssh_words + [remote]
 
 
 def _duration(seconds: float) -> str:
@@ -178,11 +215,15 @@ def _error_of(value: Mapping[str, Any]) -> Error:
 
 
 def list_devices(all: bool = False,  # pylint: disable=redefined-builtin
-                 cli: Cli = None) -> List[Dict[str, Any]]:
+                 cli: Cli = None, *, ssh: Union[str, Sequence[str], None] = None,
+                 remote_cli: str = "quorrel-cli", remote_shell: str = "cmd",
+                 ssh_program: str = "ssh") -> List[Dict[str, Any]]:
     """The attached FT232R and FT245R boards as dicts (description, serial, location, in_use,
     type), in quorrel-cli list's order; with all=True every device the driver reports, of any
-    kind, in its order. An empty list when none is attached."""
-    words = _program(cli) + ["list", "--json"] + (["--all"] if all else [])
+    kind, in its order. An empty list when none is attached. With ssh, those of that PC (as
+    Board takes it)."""
+    words = _command(["list", "--json"] + (["--all"] if all else []), cli, ssh, remote_cli,
+                     remote_shell, ssh_program)
     run = _run(words)
     text = run.stdout.decode("utf-8", "replace").strip()
     value = json.loads(text) if text else None
@@ -203,7 +244,9 @@ class Board:
 
     def __init__(self, description: Optional[str] = None, *, serial: Optional[str] = None,
                  location: Union[int, str, None] = None, release: bool = True,
-                 cli: Cli = None) -> None:
+                 cli: Cli = None, ssh: Union[str, Sequence[str], None] = None,
+                 remote_cli: str = "quorrel-cli", remote_shell: str = "cmd",
+                 ssh_program: str = "ssh", lease: Optional[float] = _DEFAULT) -> None:
         keys = [key for key in (description, serial, location) if key is not None]
         if len(keys) != 1:
             raise TypeError("name the board by exactly one of description, serial and location")
@@ -217,9 +260,15 @@ class Board:
             where = hex(location) if isinstance(location, int) else str(location)
             name = ["--location", where]
             self._key = f"location={where}"
-        words = (_program(cli) + ["session"] + name + ["--json", "--exit-on-eof"] +
-                 (["--release"] if release else []))
+        if lease is _DEFAULT:
+            lease = REMOTE_LEASE if ssh is not None else None
+        session = ["session"] + name + ["--json", "--exit-on-eof"]
+        if lease is not None:
+            session += ["--lease", _duration(lease)]
+        session += ["--release"] if release else []
+        words = _command(session, cli, ssh, remote_cli, remote_shell, ssh_program)
         self._lock = threading.Lock()
+        self._write_lock = threading.Lock()  # a line at a time: a command's, or a keep-alive
         self._ended: Optional[Error] = None  # what every call raises once the session is over
         self._written: Dict[str, str] = {}  # each pin as last set; "in" before the first write
         self._errors: Deque[str] = collections.deque(maxlen=20)
@@ -242,6 +291,11 @@ class Board:
             self._end_now(error)
             raise error
         self.info: Dict[str, Any] = first["ready"]
+        if lease is not None:
+            # A blank line every third of the lease, a command running or not: it gets no reply.
+            self._keeper = threading.Thread(target=self._keep_alive, args=(lease / 3,),
+                                            daemon=True)
+            self._keeper.start()
 
     def __repr__(self) -> str:
         return f"quorrel.Board({self._key}, {'open' if self._ended is None else 'ended'})"
@@ -377,8 +431,17 @@ class Board:
     def _write(self, line: str) -> None:
         stdin = self._process.stdin
         assert stdin is not None
-        stdin.write((line + "\n").encode("ascii", "backslashreplace"))
-        stdin.flush()
+        with self._write_lock:
+            stdin.write((line + "\n").encode("ascii", "backslashreplace"))
+            stdin.flush()
+
+    def _keep_alive(self, every: float) -> None:
+        stopped = threading.Event()
+        while not stopped.wait(every) and self._ended is None:
+            try:
+                self._write("")
+            except (OSError, ValueError):
+                return
 
     def _read_reply(self) -> Optional[Dict[str, Any]]:
         """The next JSON line, or None at the end of the program's output."""

@@ -6,9 +6,12 @@ simulator's call log: the masks written, and when each call began.
 """
 
 import os
+import pwd
 import re
 import shlex
+import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -348,6 +351,160 @@ class BoardTest(unittest.TestCase):
         self.assertEqual(bench.masks(), ["0x20", "0x00"], "driven, then released at the close")
         self.attach()
         self.assertEqual(quorrel.list_devices(), [])
+
+
+class SshServer:
+    """Debian's OpenSSH server on 127.0.0.1, a port, a host key and a user key of its own."""
+
+    def __init__(self):
+        for program in ("/usr/sbin/sshd", shutil.which("ssh"), shutil.which("ssh-keygen")):
+            if not program or not os.path.exists(program):
+                raise AssertionError("openssh-server and openssh-client are needed: "
+                                     "scripts/install-deps installs them")
+        self.folder = tempfile.TemporaryDirectory()
+        here = self.folder.name
+        self.user_key = os.path.join(here, "user_key")
+        for key in (os.path.join(here, "host_key"), self.user_key):
+            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key], check=True)
+        with open(self.user_key + ".pub", encoding="ascii") as public, \
+                open(os.path.join(here, "authorized_keys"), "w", encoding="ascii") as allowed:
+            allowed.write(public.read())
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        config = os.path.join(here, "sshd_config")
+        with open(config, "w", encoding="ascii") as out:
+            out.write(f"Port {self.port}\nListenAddress 127.0.0.1\n"
+                      f"HostKey {here}/host_key\nAuthorizedKeysFile {here}/authorized_keys\n"
+                      "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                      "PermitRootLogin yes\nStrictModes no\nUsePAM no\n"
+                      f"PidFile {here}/sshd.pid\n")
+        if os.geteuid() == 0:
+            os.makedirs("/run/sshd", exist_ok=True)
+        self.process = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config],
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            with socket.socket() as client:
+                if client.connect_ex(("127.0.0.1", self.port)) == 0:
+                    break
+            time.sleep(0.05)
+        self.user = pwd.getpwuid(os.getuid()).pw_name
+
+    def words(self):
+        """ssh's own words for it, the host last."""
+        return ["-p", str(self.port), "-i", self.user_key, "-o", "StrictHostKeyChecking=no",
+                "-o", "UserKnownHostsFile=/dev/null", "-o", "LogLevel=ERROR",
+                f"{self.user}@127.0.0.1"]
+
+    @staticmethod
+    def remote_cli():
+        """quorrel-cli under Wine as the remote shell runs it: ssh passes no environment on."""
+        names = ("WINEPREFIX", "WINEDEBUG", "DISPLAY", "QUORREL_SIM_SCENARIO", "QUORREL_SIM_LOG")
+        settings = [f"{name}={shlex.quote(os.environ[name])}" for name in names
+                    if name in os.environ]
+        return " ".join(["env"] + settings + [shlex.quote(word) for word in
+                                              shlex.split(os.environ["QUORREL_CLI"])])
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+        self.folder.cleanup()
+
+
+class SshTest(unittest.TestCase):
+    """A board on another PC: the session over ssh, and its lease."""
+
+    @classmethod
+    def setUpClass(cls):
+        os.environ.setdefault("WINEDEBUG", "-all")
+        cls.server = SshServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.bench = None
+
+    def tearDown(self):
+        if self.bench:
+            self.bench.close()
+
+    def board(self, device, description, **options):
+        self.bench = Bench(device)
+        return quorrel.Board(description, ssh=self.server.words(),
+                             remote_cli=self.server.remote_cli(), remote_shell="sh", **options)
+
+    def closed_within(self, seconds):
+        """Whether the simulator logged the board's close within that many seconds."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(call.startswith("close") for call in self.bench.calls()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def test_every_method_reaches_a_board_named_with_spaces_and_quotes(self):
+        with self.board('device 6 "Rig (2); it\'s #1" serial=S1 inputs=0x4',
+                        "Rig (2); it's #1") as board:
+            board.set(CBUS1="low")
+            board.pulse("CBUS0", "low", 0.02)
+            self.assertEqual(board.wait(CBUS2="high", timeout=1)["CBUS2"], "high")
+            self.assertEqual(board.read()["CBUS1"], "low")
+            rounds = []
+            for _ in range(50):
+                began = time.perf_counter()
+                board.read()
+                rounds.append(time.perf_counter() - began)
+            rounds.sort()
+            print(f"a read over ssh on the loopback: {rounds[len(rounds) // 2] * 1000:.1f} ms "
+                  "(median of 50)", file=sys.stderr)
+        self.assertEqual(self.bench.masks(), ["0x20", "0x30", "0x20", "0x00"])
+        self.assertEqual(
+            [d["serial"] for d in quorrel.list_devices(ssh=self.server.words(),
+                                                        remote_cli=self.server.remote_cli(),
+                                                        remote_shell="sh")], ["S1"])
+        with self.assertRaises(ValueError):
+            quorrel.Board("A & B", ssh=self.server.words(), remote_shell="sh")
+
+    def test_a_client_stopped_mid_wait_leaves_the_board_released_within_its_lease(self):
+        board = self.board('device 6 "B" inputs=0x0', "B", lease=1)
+        board.set(CBUS0="low")
+        waiting = threading.Thread(target=self._wait_for_ever, args=(board,), daemon=True)
+        waiting.start()
+        time.sleep(0.3)
+        os.kill(board._process.pid, signal.SIGSTOP)  # pylint: disable=protected-access
+        try:
+            self.assertTrue(self.closed_within(1 + 1.5), "not closed within the lease + 1.5 s")
+            self.assertEqual(self.bench.masks(), ["0x10", "0x00"], "released before the close")
+        finally:
+            os.kill(board._process.pid, signal.SIGCONT)  # pylint: disable=protected-access
+            board.close()
+
+    def test_a_client_killed_mid_wait_leaves_the_board_released_at_once(self):
+        board = self.board('device 6 "B" inputs=0x0', "B")
+        board.set(CBUS0="low")
+        waiting = threading.Thread(target=self._wait_for_ever, args=(board,), daemon=True)
+        waiting.start()
+        time.sleep(0.3)
+        board._process.kill()  # pylint: disable=protected-access
+        self.assertTrue(self.closed_within(1.5), "not closed within 1.5 s")
+        self.assertEqual(self.bench.masks(), ["0x10", "0x00"])
+        board.close()
+
+    def test_the_keep_alive_holds_a_session_through_a_wait_three_leases_long(self):
+        with self.board('device 6 "B" inputs=0x0', "B", lease=1) as board:
+            with self.assertRaises(quorrel.Timeout):
+                board.wait(CBUS2="high", timeout=3)
+            self.assertEqual(board.read()["CBUS2"], "low", "the session is still there")
+
+    @staticmethod
+    def _wait_for_ever(board):
+        try:
+            board.wait(CBUS2="high")
+        except quorrel.Error:
+            pass
 
 
 class GuideTest(unittest.TestCase):
