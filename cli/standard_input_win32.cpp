@@ -88,13 +88,16 @@ bool StandardInput::readLine(InputLine& line) {
   for (;;) {
     bool got = false;
     bool finished = false;
+    bool readerWaits = false;
     {
       const Locked locked(m_lock);
       got = m_lines.next(line);
       finished = m_lines.finished();
+      readerWaits = m_waitingForRoom;
     }
     if (got) {
-      SetEvent(m_room);
+      // Only a reader that waits for room is woken: each event is a call into the system.
+      if (readerWaits) SetEvent(m_room);
       return true;
     }
     if (finished || WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) return false;
