@@ -59,8 +59,8 @@ struct CliCommand {
   bool json = false;        // the output in JSON
   // session
   bool stopOnError = false;
-  bool exitOnEof = false;  // the end of standard input ends it, mid-command too
-  bool release = false;    // every pin an input before the close
+  bool exitOnEof = false;                // the end of standard input ends it, mid-command too
+  bool release = false;                  // every pin an input before the close
   std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it, mid-command too
   std::string leaseText;                 // the lease's DURATION as the user wrote it
 };

@@ -1,8 +1,8 @@
 // What a command of the console companion needs from the process it runs in: the clock that
 // timed writes and waits keep, the order the dialog's device list sorts its entries in, whether
 // the program is to stop (the user pressed Ctrl+C or closed the console, the program driving a
-// session is gone, or its lease ran out), and, for a session, standard input. The Windows entry point supplies the real
-// ones; tests supply records.
+// session is gone, or its lease ran out), and, for a session, standard input. The Windows entry
+// point supplies the real ones; tests supply records.
 #pragma once
 
 #include <cstdint>
