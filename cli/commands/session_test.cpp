@@ -357,46 +357,46 @@ TEST(Session, ALeaseThatRunsOutEndsItAsTheEndOfInputDoesWithExitOnEof) {
     const char* name;
     Strings words;  // after "session B --release"
     Strings input;
-    int leaseEndsAtGet;  // the get during which the lease runs out; -1 once the lines run out
-    Strings calls;       // after the listing and the open
-    int status;
+    Strings calls;  // after the listing and the open
     Strings errors;
+    int leaseEndsAtGet;  // the get during which the lease runs out; -1 once the lines run out
+    int status;
   } cases[] = {
       {"while it waits for the next line: the replies' status",
        {"--lease", "10s"},
        {"set CBUS0=low"},
-       -1,
        {"set 0x10", "set 0x00", "close"},
-       EXIT_DONE,
-       {"quorrel-cli: nothing came for 10s; the session ended"}},
+       {"quorrel-cli: nothing came for 10s; the session ended"},
+       -1,
+       EXIT_DONE},
       {"the input ends before the lease runs out: as without it",
        {"--lease", "10s"},
        {"set CBUS0=low", "read"},
-       0,
        {"set 0x10", "get", "set 0x00", "close"},
-       EXIT_DONE,
-       {}},
+       {},
+       0,
+       EXIT_DONE},
       {"in the middle of a wait: no reply, status 1",
        {"--lease", "10s"},
        {"set CBUS0=low", "wait CBUS2=high", "read"},
-       2,
        {"set 0x10", "get", "get", "set 0x00", "close"},
-       EXIT_DEVICE_FAILED,
-       {"quorrel-cli: nothing came for 10s; the session ended"}},
+       {"quorrel-cli: nothing came for 10s; the session ended"},
+       2,
+       EXIT_DEVICE_FAILED},
       {"after a reply that was not ok: that reply's status",
        {"--lease", "2S"},
        {"bogus", "wait CBUS2=high"},
-       1,
        {"get", "set 0x00", "close"},
-       EXIT_USAGE,
-       {"quorrel-cli: nothing came for 2S; the session ended"}},
+       {"quorrel-cli: nothing came for 2S; the session ended"},
+       1,
+       EXIT_USAGE},
       {"with --exit-on-eof too, the end of input first",
        {"--lease", "10s", "--exit-on-eof"},
        {"set CBUS0=low", "wait CBUS2=high"},
-       0,
        {"set 0x10", "get", "set 0x00", "close"},
-       EXIT_DONE,
-       {}},
+       {},
+       0,
+       EXIT_DONE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

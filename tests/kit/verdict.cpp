@@ -107,6 +107,22 @@ std::string namesInBrackets(const std::vector<std::string>& names) {
   return "(" + text + ")";
 }
 
+// Why a run that listed its cases counts failures beyond them; empty when there is none.
+std::string runTrouble(const ProgramRun& run, const std::string& under, bool casesNeverRan) {
+  if (!run.started) return "could not be started";
+  if (run.exception) {
+    return "crashed with exception " + exceptionText(run.exception) +
+           (under.empty() ? "" : " in " + under);
+  }
+  if (run.timedOut) {
+    std::string trouble = under.empty() ? "was still running" : "was still in " + under;
+    trouble += " after " + limitText(run.limitSeconds) + " (the --limit) and was ended";
+    return trouble;
+  }
+  if (run.status != 0 || casesNeverRan) return "ended with status " + statusText(run.status);
+  return "";
+}
+
 }  // namespace
 
 std::string caseUnderWay(const std::string& output) {
@@ -182,17 +198,7 @@ ProgramResults judge(const ProgramRun& run) {
       if (endedByItself && !began) results.neverRan.push_back(name);
     }
   }
-  if (!run.started) {
-    results.trouble = "could not be started";
-  } else if (run.exception) {
-    results.trouble = "crashed with exception " + exceptionText(run.exception) +
-                      (under.empty() ? "" : " in " + under);
-  } else if (run.timedOut) {
-    results.trouble = (under.empty() ? "was still running" : "was still in " + under) + " after " +
-                      limitText(run.limitSeconds) + " (the --limit) and was ended";
-  } else if (run.status != 0 || !results.neverRan.empty()) {
-    results.trouble = "ended with status " + statusText(run.status);
-  }
+  results.trouble = runTrouble(run, under, !results.neverRan.empty());
   if (!results.neverRan.empty()) results.lastReported = lastReportedCase(run.output);
   // It said every case was done, then did not end well: its last case did not, in truth.
   if (!results.trouble.empty() && results.failed == 0) {
@@ -244,8 +250,10 @@ std::vector<std::string> logMarkers(const std::string& program, const ProgramRes
   const std::string after =
       results.lastReported.empty() ? " before it ran any case" : " after " + results.lastReported;
   for (const std::string& name : results.neverRan) {
-    markers.push_back("[  FAILED  ] " + name + ": it never ran; the program " + results.trouble +
-                      after);
+    std::string marker = "[  FAILED  ] " + name;
+    marker += ": it never ran; the program " + results.trouble;
+    marker += after;
+    markers.push_back(std::move(marker));
   }
   return markers;
 }
