@@ -1,7 +1,6 @@
 #include "cli/quorrel_cli.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "cli/command_table.h"
 #include "cli/framework/command_line.h"
@@ -9,6 +8,7 @@
 #include "cli/framework/help.h"
 #include "cli/framework/json_renderer.h"
 #include "cli/framework/text_renderer.h"
+#include "device/word_text.h"
 #include "quorrel_version.h"
 
 namespace {
@@ -50,11 +50,8 @@ Outcome run(const CliCommand& command, CliHost& host, Renderer& renderer, bool& 
 // --json.
 bool inJson(const ParsedCommandLine& parsed, const std::vector<std::string>& words) {
   if (parsed.command) return parsed.command->json;
-  return std::any_of(words.begin(), words.end(), [](const std::string& word) {
-    std::string lower = word;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "--json";
-  });
+  return std::any_of(words.begin(), words.end(),
+                     [](const std::string& word) { return lowerCase(word) == "--json"; });
 }
 
 // A command line with a word that is not exact is refused, naming the word as what it was to be.

@@ -26,12 +26,16 @@ class Transactions {
   Transactions(HeldDevice& device, const NamedDevice& name) : m_device(device), m_name(name) {}
 
   bool write(const PinSettings& settings) {
-    return transaction([&](DeviceScope& device) { return device.write(settings); });
+    return transaction([&](DeviceScope& device) {
+      // Made, if it failed, it may still have reached the device.
+      m_wrote = true;
+      return device.write(settings);
+    });
   }
   bool read(PinLevels& levels) {
     return transaction([&](DeviceScope& device) { return device.read(levels); });
   }
-  // Whether a write has reached the device, so that there is something to undo.
+  // Whether a write was made on an open device, so that there may be something to undo.
   bool wrote() const { return m_wrote; }
   // The first failure; status 1 with no words when a stop ended the transactions.
   const Outcome& failure() const { return m_failure; }
@@ -45,7 +49,6 @@ class Transactions {
       m_failure = std::move(prepared);
       return false;
     }
-    m_wrote = true;
     const bool done = call(*m_device.open());
     if (!done) m_failure = m_device.failed();
     m_device.close();

@@ -1,38 +1,18 @@
 #include "cli/framework/command_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "device/duration.h"
+#include "device/word_text.h"
 
 namespace {
 
 using Takes = Subcommand::Takes;
 using Words = std::vector<std::string>;
 
-std::string lowerCase(std::string word) {
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return word;
-}
-
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// A whole number of at most `digits` digits and nothing else.
-std::optional<std::uint64_t> parseWholeNumber(const std::string& text, int base,
-                                              std::size_t digits) {
-  if (text.empty() || text.size() > digits) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    const int digit = isDigit(c)                             ? c - '0'
-                      : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                                             : -1;
-    if (digit < 0) return std::nullopt;
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-  }
-  return value;
 }
 
 // What the pin words of one subcommand may say, and how it tells a word that is none.
@@ -258,7 +238,7 @@ std::optional<std::uint32_t> parseLocation(const std::string& word) {
   const std::string text = lowerCase(word);
   const bool hex = text.rfind("0x", 0) == 0;
   const std::optional<std::uint64_t> value =
-      hex ? parseWholeNumber(text.substr(2), 16, 8) : parseWholeNumber(text, 10, 10);
+      hex ? wholeNumber(text.substr(2), 16, 8) : wholeNumber(text, 10, 10);
   if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<std::uint32_t>(*value);
 }

@@ -59,8 +59,6 @@ struct Subcommand {
   OwnOptions options;  // null after the last
 };
 
-struct OptionRow;
-
 // A word that stands alone on the command line instead of a subcommand.
 struct StandaloneWord {
   const char* word;

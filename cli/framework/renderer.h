@@ -1,6 +1,6 @@
 // Turns outcomes into output. A command's outcome goes to show(); a session says ready() once its
-// device is open and reply() once per command. The text renderer writes today's lines; another
-// can write the same values in another form.
+// device is open and reply() once per command. The text renderer writes lines of text, the JSON
+// renderer one JSON value per result, both from the same values.
 #pragma once
 
 #include <string>
