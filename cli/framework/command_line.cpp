@@ -339,6 +339,9 @@ ParsedCommandLine parseSubcommand(const Words& words, const CommandTable& table)
   ArgumentReader reader(*subcommand, table, false, command);
   std::string error = reader.read(Words(words.begin() + 1, words.end()));
   if (!error.empty()) return usageError(std::move(error));
+  if (reader.help() && command.json) {
+    return usageError("--help prints the help as text; it does not go with --json");
+  }
   if (reader.help()) command.kind = CliCommand::Kind::HELP;
   return {command, ""};
 }

@@ -4,50 +4,51 @@
 
 #include "cli/framework/device_lines.h"
 #include "cli/framework/levels_line.h"
+#include "cli/framework/result_fields.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// The result's lines as standard output shows them; none for no result.
-struct ResultLines {
-  Lines operator()(std::monostate) const { return {}; }
-  Lines operator()(const DeviceList& list) const {
-    Lines lines;
-    for (const ListedDevice& device : list.devices) {
-      lines.push_back(list.all       ? std::to_string(device.typeCode) + "\t" + longListLine(device)
-                      : list.details ? longListLine(device)
-                                     : device.description);
-    }
-    return lines;
+// A result's text: its lines, as standard output shows them.
+class TextFields : public ResultFields {
+ public:
+  void pins(const char*, const PinWords& words) override {
+    lines_.push_back(pinsLine([&](int n) { return words[n]; }));
   }
-  Lines operator()(const PinsSet&) const { return {}; }
-  Lines operator()(const PinLevels& levels) const { return {levelsLine(levels)}; }
-  Lines operator()(const WaitResult& wait) const { return {levelsLine(wait.levels)}; }
-  // "CBUS0=io CBUS1=txled CBUS2=io CBUS3=pwren"
-  Lines operator()(const CbusFunctions& functions) const {
-    return {pinsLine([&](int n) { return cbusFunctionName(functions[n]); })};
+  void flag(const char*, bool, In) override {}
+  void word(const char*, const std::string&, const std::string& text) override {
+    lines_.push_back(text);
   }
-  // "CBUS0=ok CBUS1=stuck-low CBUS2=ok CBUS3=ok"
-  Lines operator()(const PinVerdicts& verdicts) const {
-    return {pinsLine([&](int n) { return verdictWord(verdicts[n]); })};
-  }
-  Lines operator()(const HelpText& help) const { return help.lines; }
-  // On one line, as a session's reply shows them.
-  Lines operator()(const CommandNames& commands) const {
+  void words(const char*, const std::vector<std::string>& words) override {
     std::string line;
-    for (const std::string& name : commands.names) line += (line.empty() ? "" : " ") + name;
-    return {line};
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    lines_.push_back(line);
   }
-  Lines operator()(const VersionText& version) const {
-    return {std::string("quorrel-cli ") + version.version};
+  void lines(const std::vector<std::string>& lines) override {
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
   }
+  void devices(const DeviceList& list) override {
+    for (const ListedDevice& device : list.devices) {
+      lines_.push_back(list.all       ? std::to_string(device.typeCode) + "\t" + longListLine(device)
+                       : list.details ? longListLine(device)
+                                      : device.description);
+    }
+  }
+
+  Lines lines_;
 };
+
+Lines resultLines(const Result& result) {
+  TextFields fields;
+  describe(result, fields);
+  return fields.lines_;
+}
 
 // The result on the reply's line: each of its lines after a space.
 std::string resultWords(const Result& result) {
   std::string words;
-  for (const std::string& line : std::visit(ResultLines{}, result)) words += " " + line;
+  for (const std::string& line : resultLines(result)) words += " " + line;
   return words;
 }
 
@@ -58,7 +59,7 @@ std::string reason(const Outcome& outcome) {
 }  // namespace
 
 void TextRenderer::show(const Outcome& outcome) {
-  for (const std::string& line : std::visit(ResultLines{}, outcome.result)) m_host.out(line);
+  for (const std::string& line : resultLines(outcome.result)) m_host.out(line);
   tell(outcome);
 }
 

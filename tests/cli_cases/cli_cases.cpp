@@ -776,6 +776,23 @@ std::vector<CliCase> sharedCliCases() {
       {"help: check -h", relay, {"check", "-h"}, checkHelp(), "", 0, {}},
       {"help: wait -?", relay, {"wait", "-?"}, waitHelp(), "", 0, {}},
       {"help: list -h", relay, {"LIST", "-h"}, listHelp(), "", 0, {}},
+      {"usage: a subcommand's help asked for in JSON",
+       {},
+       {"set", "--help", "--json"},
+       R"({"error": {"status": 2, "message": "--help prints the help as text; it does not go )"
+       R"(with --json"}})"
+       "\n",
+       usageError("--help prints the help as text; it does not go with --json"),
+       2,
+       {}},
+      {"usage: the help asked for in JSON",
+       {},
+       {"--help", "--json"},
+       R"({"error": {"status": 2, "message": "unexpected argument '--json'"}})"
+       "\n",
+       usageError("unexpected argument '--json'"),
+       2,
+       {}},
       {"help: help bogus", {}, {"help", "bogus"}, "", usageError("unknown command 'bogus'"), 2, {}},
       // options before the command
       {"usage: options without a value before the command, and no command",
