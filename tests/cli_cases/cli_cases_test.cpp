@@ -66,7 +66,7 @@ TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
     RecordingHost host(&driver, &clock);
     host.input = c.input;
     std::vector<std::string> words = c.words;
-    if (words.size() == 2 && words[1] == "--help") continue;
+    if (c.output.rfind("usage:", 0) == 0) continue;  // a subcommand's help is only text
     words.emplace_back("--json");
 
     EXPECT_EQ(runQuorrelCli(words, host), c.status);
