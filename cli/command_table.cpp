@@ -8,11 +8,11 @@
 #include "cli/commands/pin_wait.h"
 #include "cli/commands/session.h"
 #include "cli/framework/command_line.h"
+#include "cli/framework/word_readers.h"
 #include "device/duration.h"
 
 namespace {
 
-using Takes = Subcommand::Takes;
 using TakenBy = OptionRow::TakenBy;
 using Shown = OptionRow::Shown;
 using InSession = Subcommand::InSession;
@@ -43,28 +43,8 @@ std::string setLocation(ParseState& state, const std::string& value) {
   return nameDevice(state, {OPEN_BY_LOCATION, "", *location});
 }
 
-std::string setTimeout(ParseState& state, const std::string& value) {
-  state.command.timeoutMs = parseDuration(value);
-  return state.command.timeoutMs ? "" : notADuration(value);
-}
-
-std::string setLease(ParseState& state, const std::string& value) {
-  state.command.leaseMs = parseDuration(value);
-  state.command.leaseText = value;
-  return state.command.leaseMs ? "" : notADuration(value);
-}
-
-std::string setEvery(ParseState& state, const std::string& value) {
-  const std::optional<std::uint32_t> every = parseDuration(value);
-  if (!every) return notADuration(value);
-  state.command.everyMs = *every;
-  return "";
-}
-
-// An option without a value that turns on what it names.
-template <bool CliCommand::*Flag>
-std::string setFlag(ParseState& state, const std::string&) {
-  state.command.*Flag = true;
+std::string setJson(ParseState& state, const std::string&) {
+  state.command.json = true;
   return "";
 }
 
@@ -110,53 +90,52 @@ constexpr OptionRow LONG_LIST{"--long",
                               nullptr,
                               "add each one's serial number, location and use",
                               TakenBy::ITS_SUBCOMMANDS,
-                              Shown::IN_USAGE,
-                              &setFlag<&CliCommand::longList>};
+                              Shown::IN_USAGE};
 constexpr OptionRow ALL_RECORDS{"--all",
                                 nullptr,
                                 "every device the driver reports, of any kind, in the driver's "
                                 "order, each with its type code first",
                                 TakenBy::ITS_SUBCOMMANDS,
                                 Shown::IN_USAGE,
-                                &setFlag<&CliCommand::allRecords>};
+                                nullptr};
 constexpr OptionRow TIMEOUT{
     "--timeout",     "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
-    Shown::IN_USAGE, &setTimeout};
+    Shown::IN_USAGE};
 constexpr OptionRow EVERY{"--every",
                           "DURATION",
                           "read this often ({every} when not given)",
                           TakenBy::ITS_SUBCOMMANDS,
                           Shown::IN_USAGE,
-                          &setEvery};
+                          nullptr};
 constexpr OptionRow STOP_ON_ERROR{
     "--stop-on-error",        nullptr,         "end at the first reply that is not ok",
-    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setFlag<&CliCommand::stopOnError>};
+    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE};
 constexpr OptionRow EXIT_ON_EOF{"--exit-on-eof",
                                 nullptr,
                                 "end as soon as standard input ends, even in the middle of a "
                                 "command; use it when a program drives the session",
                                 TakenBy::ITS_SUBCOMMANDS,
                                 Shown::IN_USAGE,
-                                &setFlag<&CliCommand::exitOnEof>};
+                                nullptr};
 constexpr OptionRow LEASE{"--lease",
                           "DURATION",
                           "end, as --exit-on-eof does, when nothing has come on standard input "
                           "for this long; any byte renews it, a blank line too",
                           TakenBy::ITS_SUBCOMMANDS,
                           Shown::IN_USAGE,
-                          &setLease};
+                          nullptr};
 constexpr OptionRow RELEASE{"--release",
                             nullptr,
                             "make every pin an input before the session closes the device",
                             TakenBy::ITS_SUBCOMMANDS,
                             Shown::IN_USAGE,
-                            &setFlag<&CliCommand::release>};
+                            nullptr};
 constexpr OptionRow JSON{"--json",
                          nullptr,
                          "write the result, or the error, as one line of JSON",
-                         TakenBy::ITS_SUBCOMMANDS,
+                         TakenBy::EVERY_SUBCOMMAND,
                          Shown::IN_USAGE,
-                         &setFlag<&CliCommand::json>};
+                         &setJson};
 constexpr OptionRow DRIVE_PINS{
     "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
@@ -171,57 +150,64 @@ constexpr const OptionRow* OPTION_ROWS[] = {
     &SERIAL,      &LOCATION, &LONG_LIST, &ALL_RECORDS, &TIMEOUT, &EVERY, &STOP_ON_ERROR,
     &EXIT_ON_EOF, &LEASE,    &RELEASE,   &DRIVE_PINS,  &JSON,    &HELP};
 
-// --- the subcommands and a session's commands
+// --- the subcommands and a session's commands, and the options of each one's own
+
+constexpr const OptionRow* WAIT_OPTIONS[] = {&TIMEOUT, &EVERY};
+constexpr const OptionRow* LIST_OPTIONS[] = {&LONG_LIST, &ALL_RECORDS};
+constexpr const OptionRow* CHECK_OPTIONS[] = {&DRIVE_PINS};
+constexpr const OptionRow* SESSION_OPTIONS[] = {&STOP_ON_ERROR, &EXIT_ON_EOF, &LEASE, &RELEASE};
+constexpr Rows<const OptionRow*> NONE{};
 
 const Subcommand SESSION_COMMANDS[] = {
     {"set",
-     Takes::PIN_CHANGES,
+     false,
+     &readPinChanges,
      InSession::NOTHING,
      "CBUSn=high|low|in ... [DURATION CBUSn=... ...]",
      "as set, but only the pins named change",
      &SESSION_PIN_CHANGES,
-     {}},
-    {"read", Takes::NOTHING, InSession::NOTHING, "", "ok and the levels", &READ_PINS, {}},
+     NONE},
+    {"read", false, nullptr, InSession::NOTHING, "", "ok and the levels", &READ_PINS, NONE},
     {"wait",
-     Takes::LEVELS,
+     false,
+     &readLevels,
      InSession::NOTHING,
      "CBUSn=high|low ...",
      "as wait",
      &WAIT_FOR_PINS,
-     {&TIMEOUT, &EVERY}},
+     rowsOf(WAIT_OPTIONS)},
     {"sleep",
-     Takes::ONE_DURATION,
+     false,
+     &readOneDuration,
      InSession::NOTHING,
      "DURATION",
      "ok once that long has passed",
      &SESSION_PAUSE,
-     {}},
-    {"quit",
-     Takes::NOTHING,
-     InSession::ENDS_IT,
-     "",
-     "ok, close the device and end",
-     &SESSION_END,
-     {}},
+     NONE},
+    {"quit", false, nullptr, InSession::ENDS_IT, "", "ok, close the device and end", &SESSION_END,
+     NONE},
     {"version",
-     Takes::NOTHING,
+     false,
+     nullptr,
      InSession::NOTHING,
      "",
      "ok and quorrel-cli's version",
      &SESSION_VERSION,
-     {}},
+     NONE},
     {"help",
-     Takes::NOTHING,
+     false,
+     nullptr,
      InSession::NOTHING,
      "",
      "ok and the session's commands",
      &SESSION_COMMAND_NAMES,
-     {}},
+     NONE},
 };
 
 const Subcommand SUBCOMMANDS[] = {
     {"list",
-     Takes::NOTHING,
+     false,
+     nullptr,
      InSession::NOTHING,
      "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
@@ -229,47 +215,46 @@ const Subcommand SUBCOMMANDS[] = {
      "lists the devices whose driver type code is 5 or 6: --all shows every\n"
      "device and the code it reports",
      &LIST_DEVICES,
-     {&LONG_LIST, &ALL_RECORDS, &JSON}},
+     rowsOf(LIST_OPTIONS)},
     {"set",
-     Takes::DEVICE | Takes::TIMED_WRITES,
+     true,
+     &readTimedWrites,
      InSession::NOTHING,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
      &SET_PINS,
-     {&JSON}},
-    {"read",
-     Takes::DEVICE,
-     InSession::NOTHING,
-     "DEVICE",
-     "print the levels of the four pins",
-     &READ_PINS,
-     {&JSON}},
+     NONE},
+    {"read", true, nullptr, InSession::NOTHING, "DEVICE", "print the levels of the four pins",
+     &READ_PINS, NONE},
     {"wait",
-     Takes::DEVICE | Takes::LEVELS,
+     true,
+     &readLevels,
      InSession::NOTHING,
      "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
      &WAIT_FOR_PINS,
-     {&TIMEOUT, &EVERY, &JSON}},
+     rowsOf(WAIT_OPTIONS)},
     {"check",
-     Takes::DEVICE,
+     true,
+     nullptr,
      InSession::NOTHING,
      "DEVICE",
      "read each pin's function from the EEPROM, driving nothing, and say\n"
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
      &CHECK_THE_EEPROM,
-     {&DRIVE_PINS, &JSON}},
+     rowsOf(CHECK_OPTIONS)},
     {"session",
-     Takes::DEVICE,
+     true,
+     nullptr,
      InSession::READS_COMMANDS,
      "DEVICE",
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION,
-     {&STOP_ON_ERROR, &EXIT_ON_EOF, &LEASE, &RELEASE, &JSON}},
+     rowsOf(SESSION_OPTIONS)},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {

@@ -27,7 +27,7 @@ std::string helpText() {
 }
 
 bool takesDevice(const Subcommand& subcommand) {
-  return (subcommand.takes & Subcommand::DEVICE) != 0;
+  return subcommand.takesDevice;
 }
 
 // The subcommand with one option after it, and a device when it takes one; the value is one

@@ -4,13 +4,26 @@
 #include "cli/framework/attached_devices.h"
 #include "device/device_discovery.h"
 
+namespace {
+
+// What list is asked for.
+struct ListOptions {
+  explicit ListOptions(const GivenOptions& given)
+      : details(given.has("--long")), all(given.has("--all")) {}
+  bool details;  // each one's serial number, location and use
+  bool all;      // every record, of any kind, in the driver's order
+};
+
+}  // namespace
+
 Outcome runList(CommandContext& context) {
-  const bool all = context.command.allRecords;
+  const ListOptions options(context.command.options);
+  const bool all = options.all;
   AttachedDevices attached =
       listAttachedDevices(context.driver, context.host,
                           all ? ListOrder::AS_THE_DRIVER_GAVE : ListOrder::AS_THE_DIALOG_SORTS);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  DeviceList list{{}, context.command.longList, all};
+  DeviceList list{{}, options.details, all};
   for (const ListedDevice& device : attached.devices) {
     if (all || device.pinDevice()) list.devices.push_back(device);
   }
@@ -22,7 +35,8 @@ Outcome runList(CommandContext& context) {
 }
 
 Outcome runSet(CommandContext& context) {
-  if (!makeTimedWrites(*context.device.open(), context.command.writes, context.host)) {
+  const auto& writes = operandsOf<std::vector<TimedWrite>>(context.command);
+  if (!makeTimedWrites(*context.device.open(), writes, context.host)) {
     return context.device.failed();
   }
   return Outcome::done(PinsSet{});

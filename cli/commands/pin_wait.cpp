@@ -20,10 +20,20 @@ std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
   return unmet;
 }
 
+// What wait is asked for, besides its levels.
+struct WaitOptions {
+  explicit WaitOptions(const GivenOptions& given)
+      : timeoutMs(given.duration("--timeout")),
+        everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)) {}
+  std::optional<std::uint32_t> timeoutMs;
+  std::uint32_t everyMs;
+};
+
 }  // namespace
 
 Outcome runWait(CommandContext& context) {
-  const CliCommand& command = context.command;
+  const WaitOptions command(context.command.options);
+  const PinCondition& condition = operandsOf<PinCondition>(context.command);
   const CommandHost& host = context.host;
   Clock& clock = context.host.clock();
   DeviceScope& device = *context.device.open();
@@ -38,7 +48,7 @@ Outcome runWait(CommandContext& context) {
   const std::int64_t every = command.everyMs * MICROSECONDS_PER_MILLISECOND;
   std::int64_t readAt = first;
   for (;;) {
-    const std::string unmet = unmetPins(command.condition, levels);
+    const std::string unmet = unmetPins(condition, levels);
     if (unmet.empty()) return Outcome::done(WaitResult{true, levels});
     if (timed && readAt >= deadline) {
       return Outcome::failed(

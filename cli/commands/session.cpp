@@ -17,15 +17,31 @@ bool ignored(const std::string& line) {
   return first == std::string::npos || line[first] == '#';
 }
 
+// What the session is asked for.
+struct SessionOptions {
+  explicit SessionOptions(const GivenOptions& given)
+      : stopOnError(given.has("--stop-on-error")),
+        exitOnEof(given.has("--exit-on-eof")),
+        release(given.has("--release")),
+        leaseMs(given.duration("--lease")),
+        leaseText(given.value("--lease") ? *given.value("--lease") : "") {}
+  bool stopOnError;  // end at the first reply that is not ok
+  bool exitOnEof;    // the end of standard input ends it, mid-command too
+  bool release;      // every pin an input before the close
+  std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it, mid-command too
+  std::string leaseText;                 // the lease's DURATION as the user wrote it
+};
+
 class Session {
  public:
-  explicit Session(CommandContext& context) : m_context(context) {}
+  explicit Session(CommandContext& context)
+      : m_context(context), m_options(context.command.options) {}
 
   int run() {
     CommandHost& host = m_context.host;
     Renderer& renderer = m_context.renderer;
-    if (m_context.command.exitOnEof) host.stopAtEndOfInput();
-    if (m_context.command.leaseMs) host.leaseInput(*m_context.command.leaseMs);
+    if (m_options.exitOnEof) host.stopAtEndOfInput();
+    if (m_options.leaseMs) host.leaseInput(*m_options.leaseMs);
     renderer.ready(*m_context.device.chosen());
     int status = EXIT_DONE;
     InputLine line;
@@ -41,11 +57,11 @@ class Session {
       }
       renderer.reply(reply);
       if (status == EXIT_DONE) status = reply.status;
-      if (ends || (reply.status != EXIT_DONE && m_context.command.stopOnError)) break;
+      if (ends || (reply.status != EXIT_DONE && m_options.stopOnError)) break;
     }
     release();
     if (host.stopReason() == CommandHost::Stop::LEASE_ENDED) {
-      renderer.note("nothing came for " + m_context.command.leaseText + "; the session ended");
+      renderer.note("nothing came for " + m_options.leaseText + "; the session ended");
     }
     return status;
   }
@@ -77,7 +93,8 @@ class Session {
     }
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
                                          m_context.renderer, m_context.table, &m_written});
-    if (outcome.status == EXIT_DONE && needsTheDevice && !command.writes.empty()) {
+    const bool writes = std::holds_alternative<std::vector<TimedWrite>>(command.operands);
+    if (outcome.status == EXIT_DONE && needsTheDevice && writes) {
       m_holding = true;
     }
     // After a failed call the device is forgotten (HeldDevice::failed): the next command that
@@ -99,12 +116,13 @@ class Session {
   // --release: whatever ended the session, every pin an input before the close, in one write;
   // nothing when the device is not open (it failed, and may be gone).
   void release() {
-    if (m_context.command.release && m_context.device.open()) {
+    if (m_options.release && m_context.device.open()) {
       m_context.device.open()->write(PinSettings{});
     }
   }
 
   CommandContext& m_context;
+  const SessionOptions m_options;
   PinSettings m_written{};
   // Whether a write has set the pins since the session began, so that a reopen has them to set.
   bool m_holding = false;
@@ -121,7 +139,7 @@ Outcome runSession(CommandContext& context) {
 Outcome runSessionSet(CommandContext& context) {
   // Each group changes the pins it names, on top of what was last written.
   PinSettings merged = *context.written;
-  std::vector<TimedWrite> writes = context.command.writes;
+  std::vector<TimedWrite> writes = operandsOf<std::vector<TimedWrite>>(context.command);
   for (TimedWrite& write : writes) {
     for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
       if (write.named[n]) merged.pins[n] = write.settings.pins[n];
@@ -137,7 +155,8 @@ Outcome runSessionSet(CommandContext& context) {
 
 Outcome runSessionSleep(CommandContext& context) {
   Clock& clock = context.host.clock();
-  clock.sleepUntil(clock.now() + context.command.sleepMs * MICROSECONDS_PER_MILLISECOND);
+  const std::uint32_t milliseconds = operandsOf<Pause>(context.command).milliseconds;
+  clock.sleepUntil(clock.now() + milliseconds * MICROSECONDS_PER_MILLISECOND);
   return context.host.stopRequested() ? Outcome::interrupted() : Outcome::done();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "device/device_key.h"
@@ -43,24 +45,46 @@ struct PinCondition {
   PinLevels levels;
 };
 
+// What a subcommand's plain words (after the DEVICE) were read as, by the reader its row names:
+// nothing, set's timed writes, wait's levels, or a session's pause.
+struct Pause {
+  std::uint32_t milliseconds = 0;
+};
+using Operands = std::variant<std::monostate, std::vector<TimedWrite>, PinCondition, Pause>;
+
+// The options given after a subcommand that are its own (not the device's, --json or --help),
+// each by its name with its value as the user wrote it, already checked by the parser. A command
+// reads those it takes into values of its own.
+class GivenOptions {
+ public:
+  void add(const char* name, std::string value) { m_given.push_back({name, std::move(value)}); }
+  bool has(const std::string& name) const { return find(name) != nullptr; }
+  // The value given, or null.
+  const std::string* value(const std::string& name) const;
+  // A DURATION's milliseconds; nothing when it was not given.
+  std::optional<std::uint32_t> duration(const std::string& name) const;
+
+ private:
+  const std::string* find(const std::string& name) const;
+  std::vector<std::pair<std::string, std::string>> m_given;
+};
+
 struct CliCommand {
   enum class Kind { RUN, HELP, VERSION };
   Kind kind = Kind::RUN;
-  const Subcommand* subcommand = nullptr;  // for RUN
+  const Subcommand* subcommand = nullptr;  // for RUN, and for a subcommand's HELP
   const Action* action = nullptr;          // for RUN: the subcommand's, or one an option chose
   NamedDevice device;
-  std::vector<TimedWrite> writes;  // set: at least one
-  PinCondition condition;          // wait
-  std::optional<std::uint32_t> timeoutMs;
-  std::uint32_t everyMs = DEFAULT_EVERY_MS;
-  std::uint32_t sleepMs = 0;  // a session's sleep
-  bool longList = false;
-  bool allRecords = false;  // list --all
-  bool json = false;        // the output in JSON
-  // session
-  bool stopOnError = false;
-  bool exitOnEof = false;                // the end of standard input ends it, mid-command too
-  bool release = false;                  // every pin an input before the close
-  std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it, mid-command too
-  std::string leaseText;                 // the lease's DURATION as the user wrote it
+  Operands operands;     // what the row's word reader made of the plain words
+  GivenOptions options;  // the subcommand's own options
+  bool json = false;     // the output in JSON: every subcommand's --json
 };
+
+// The operands as the command that reads them takes them; a row that reads them otherwise is
+// the table's fault, and gets nothing.
+template <class Operand>
+const Operand& operandsOf(const CliCommand& command) {
+  static const Operand none{};
+  const Operand* found = std::get_if<Operand>(&command.operands);
+  return found ? *found : none;
+}

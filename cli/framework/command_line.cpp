@@ -5,106 +5,10 @@
 
 #include "device/duration.h"
 #include "device/word_text.h"
+#include "cli/framework/word_readers.h"
 
 namespace {
 
-using Takes = Subcommand::Takes;
-using Words = std::vector<std::string>;
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// What the pin words of one subcommand may say, and how it tells a word that is none.
-struct PinGrammar {
-  bool inputs;       // CBUSn=in
-  const char* hint;  // what to write instead of a word that is no pin word
-};
-constexpr PinGrammar SET_PINS{
-    true,
-    "is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a wait "
-    "such as 100ms"};
-constexpr PinGrammar WAIT_PINS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
-
-// CBUSn=STATE: the pin and its state; gives the reason when the word is not one.
-std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
-                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin) {
-  const std::size_t equals = word.find('=');
-  if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
-  const std::string name = lowerCase(word.substr(0, equals));
-  const std::string state = lowerCase(word.substr(equals + 1));
-  if (name.size() != 5 || name.compare(0, 4, "cbus") != 0 || name[4] < '0' || name[4] > '3') {
-    return quoted(word) + ": the pins are CBUS0, CBUS1, CBUS2 and CBUS3";
-  }
-  pin = name[4] - '0';
-  if (named[pin]) return "CBUS" + std::to_string(pin) + " is named twice";
-  named[pin] = true;
-  if (state == "high" || state == "low") {
-    setting = {true, state == "high"};
-  } else if (state == "in" && grammar.inputs) {
-    setting = {false, true};
-  } else if (state == "in") {
-    return quoted(word) + ": wait waits for high or low";
-  } else {
-    return quoted(word) + (grammar.inputs ? ": the state must be high, low or in"
-                                          : ": the level must be high or low");
-  }
-  return "";
-}
-
-// set's words after the device: groups of pin settings, one write each, with a DURATION
-// between two groups. A sequence starts with pin settings, so that no pin is let go before the
-// user meant it to be.
-std::string parseTimedWrites(const Words& words, CliCommand& command, bool pinsRequired) {
-  if (pinsRequired && words.empty()) {
-    return "set needs a pin setting, such as CBUS0=low";
-  }
-  command.writes.assign(1, TimedWrite{});
-  std::array<bool, CBUS_PIN_COUNT> named{};
-  const std::string* lastDuration = nullptr;
-  for (const std::string& word : words) {
-    if (!word.empty() && isDigit(word[0])) {
-      const std::optional<std::uint32_t> milliseconds = parseDuration(word);
-      if (!milliseconds) return notADuration(word);
-      if (lastDuration) {
-        return "two waits in a row, " + quoted(*lastDuration) + " and " + quoted(word) +
-               "; a DURATION stands between two groups of pin settings";
-      }
-      if (command.writes.size() == 1 && named == std::array<bool, CBUS_PIN_COUNT>{}) {
-        return "the wait " + quoted(word) +
-               " comes before any pin setting; a sequence starts with pin settings";
-      }
-      command.writes.push_back({*milliseconds, PinSettings{}});
-      named = {};
-      lastDuration = &word;
-      continue;
-    }
-    lastDuration = nullptr;
-    int pin = 0;
-    PinSetting setting;
-    std::string error = parsePinWord(word, SET_PINS, named, setting, pin);
-    if (!error.empty()) return error;
-    command.writes.back().settings.pins[pin] = setting;
-    command.writes.back().named[pin] = true;
-  }
-  if (lastDuration) {
-    return "nothing follows the wait " + quoted(*lastDuration) +
-           "; a DURATION stands between two groups of pin settings";
-  }
-  return "";
-}
-
-std::string parseLevels(const Words& words, CliCommand& command) {
-  for (const std::string& word : words) {
-    int pin = 0;
-    PinSetting setting;
-    std::string error = parsePinWord(word, WAIT_PINS, command.condition.named, setting, pin);
-    if (!error.empty()) return error;
-    command.condition.levels.high[pin] = setting.high;
-  }
-  if (words.empty()) return "wait needs a pin and the level to wait for, such as CBUS2=high";
-  return "";
-}
 
 // The row of that name, or null; names in the rows are lower case.
 const StandaloneWord* findRow(Rows<StandaloneWord> rows, const std::string& name) {
@@ -151,7 +55,6 @@ class ArgumentReader {
   bool help() const { return m_state.help; }
 
  private:
-  bool takes(unsigned what) const { return (m_subcommand.takes & what) != 0; }
 
   // After a subcommand's name, -h and /? ask for the help as --help does (a description that is
   // one of them cannot be named).
@@ -181,43 +84,35 @@ class ArgumentReader {
       if (i + 1 == words.size()) return std::string(row->name) + " needs a " + row->valueName;
       value = words[++i];
     }
-    return row->set(m_state, value);
+    if (row->set) return row->set(m_state, value);
+    // An option of the command's own, for it to read: its value checked here, once.
+    if (row->valueName && std::string(row->valueName) == "DURATION" && !parseDuration(value)) {
+      return notADuration(value);
+    }
+    m_state.command.options.add(row->name, value);
+    return "";
   }
 
   // The description first, then what the subcommand takes after it.
   std::string operand(const std::string& word) {
-    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
+    if (m_subcommand.takesDevice && !m_state.deviceNamed) {
       if (word.empty()) return "the DESCRIPTION is empty";
       m_state.command.device = {OPEN_BY_DESCRIPTION, word, 0};
       m_state.deviceNamed = true;
       return "";
     }
-    if (!takes(Takes::TIMED_WRITES | Takes::LEVELS | Takes::PIN_CHANGES | Takes::ONE_DURATION)) {
-      return "unexpected argument " + quoted(word);
-    }
+    if (!m_subcommand.words) return "unexpected argument " + quoted(word);
     m_operands.push_back(word);
     return "";
   }
 
   std::string finish() {
-    if (takes(Takes::DEVICE) && !m_state.deviceNamed) {
+    if (m_subcommand.takesDevice && !m_state.deviceNamed) {
       return std::string(m_subcommand.name) +
              " needs a DEVICE: a DESCRIPTION, --serial or --location";
     }
-    if (takes(Takes::TIMED_WRITES)) return parseTimedWrites(m_operands, m_state.command, false);
-    if (takes(Takes::PIN_CHANGES)) return parseTimedWrites(m_operands, m_state.command, true);
-    if (takes(Takes::LEVELS)) return parseLevels(m_operands, m_state.command);
-    if (takes(Takes::ONE_DURATION)) return parseOneDuration();
-    return "";
-  }
-
-  std::string parseOneDuration() {
-    const std::string name = m_subcommand.name;
-    if (m_operands.size() != 1) return name + " needs one DURATION, such as 100ms";
-    const std::optional<std::uint32_t> milliseconds = parseDuration(m_operands[0]);
-    if (!milliseconds) return notADuration(m_operands[0]);
-    m_state.command.sleepMs = *milliseconds;
-    return "";
+    if (!m_subcommand.words) return "";
+    return m_subcommand.words(m_subcommand, m_operands, m_state.command.operands);
   }
 
   const Subcommand& m_subcommand;
@@ -320,10 +215,9 @@ std::string exampleCommand(const OptionRow& option, const CommandTable& table) {
   }
   if (!example) return std::string("SUBCOMMAND ") + option.name;
   std::string text = example->name;
-  if ((example->takes & Takes::DEVICE) && option.shown != OptionRow::Shown::AS_DEVICE) {
-    text += " DEVICE";
+  if (option.shown != OptionRow::Shown::AS_DEVICE && *example->wordsShown) {
+    text += std::string(" ") + example->wordsShown;
   }
-  if (example->takes & Takes::LEVELS) text += " CBUSn=high";
   text += std::string(" ") + option.name;
   if (option.valueName) text += std::string(" ") + exampleValue(option);
   return text;

@@ -24,7 +24,7 @@ ParsedCommandLine parse(const Words& words) {
 std::string summary(const CliCommand& command) {
   std::string text = command.subcommand->name;
   const NamedDevice& device = command.device;
-  if (command.subcommand->takes & Subcommand::DEVICE) {
+  if (command.subcommand->takesDevice) {
     char location[16];
     static_cast<void>(
         std::snprintf(location, sizeof location, "0x%X", static_cast<unsigned>(device.location)));
@@ -32,21 +32,23 @@ std::string summary(const CliCommand& command) {
             : device.by == OPEN_BY_SERIAL_NUMBER ? " serial=" + device.text
                                                  : " description=" + device.text;
   }
-  for (const TimedWrite& write : command.writes) {
+  for (const TimedWrite& write : operandsOf<std::vector<TimedWrite>>(command)) {
     char mask[8];
     static_cast<void>(std::snprintf(mask, sizeof mask, "0x%02X", encodePinMask(write.settings)));
     if (write.afterMs) text += " +" + std::to_string(write.afterMs) + "ms";
     text += std::string(" ") + mask;
   }
+  const PinCondition& condition = operandsOf<PinCondition>(command);
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (!command.condition.named[n]) continue;
-    text += " CBUS" + std::to_string(n) + (command.condition.levels.high[n] ? "=high" : "=low");
+    if (!condition.named[n]) continue;
+    text += " CBUS" + std::to_string(n) + (condition.levels.high[n] ? "=high" : "=low");
   }
-  if (command.subcommand->takes & Subcommand::LEVELS) {
-    if (command.timeoutMs) text += " timeout=" + std::to_string(*command.timeoutMs);
-    text += " every=" + std::to_string(command.everyMs);
+  if (std::holds_alternative<PinCondition>(command.operands)) {
+    const std::optional<std::uint32_t> timeout = command.options.duration("--timeout");
+    if (timeout) text += " timeout=" + std::to_string(*timeout);
+    text += " every=" + std::to_string(command.options.duration("--every").value_or(DEFAULT_EVERY_MS));
   }
-  if (command.longList) text += " long";
+  if (command.options.has("--long")) text += " long";
   if (command.action != command.subcommand->action) text += " drive-pins";
   return text;
 }

@@ -7,10 +7,10 @@ bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inS
     case OptionRow::TakenBy::EVERY_SUBCOMMAND:
       return !inSession;
     case OptionRow::TakenBy::EVERY_DEVICE:
-      return (subcommand.takes & Subcommand::DEVICE) != 0;
+      return subcommand.takesDevice;
     case OptionRow::TakenBy::ITS_SUBCOMMANDS:
       break;
   }
-  const OwnOptions& own = subcommand.options;
+  const Rows<const OptionRow*> own = subcommand.options;
   return std::find(own.begin(), own.end(), &option) != own.end();
 }

@@ -6,8 +6,9 @@
 // command table, which names the commands; no command names its own row.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "cli/framework/cli_command.h"
 
@@ -30,33 +31,41 @@ struct Action {
 };
 
 struct OptionRow;
+struct Subcommand;
 
-// At most this many options of a subcommand's own; the device options and the help words come
-// with what it takes.
-constexpr std::size_t MOST_OWN_OPTIONS = 5;
-using OwnOptions = std::array<const OptionRow*, MOST_OWN_OPTIONS>;
+// A table's rows, in its order; the table lives as long as the program.
+template <class Row>
+struct Rows {
+  const Row* first = nullptr;
+  const Row* last = nullptr;
+  const Row* begin() const { return first; }
+  const Row* end() const { return last; }
+};
+
+// The rows of an array: Rows<const OptionRow*>{rowsOf(WAIT_OPTIONS)}.
+template <class Row, std::size_t N>
+constexpr Rows<Row> rowsOf(const Row (&rows)[N]) {
+  return {rows, rows + N};
+}
+
+// Reads a subcommand's plain words, those after its DEVICE, into what its command reads;
+// gives the reason when they cannot be used. A row without one takes no such words.
+using WordReader = std::string (*)(const Subcommand& row, const std::vector<std::string>& words,
+                                   Operands& operands);
 
 struct Subcommand {
-  // The plain words a subcommand takes after its name: a set of these.
-  enum Takes : unsigned {
-    NOTHING = 0,
-    DEVICE = 1 << 0,        // a DESCRIPTION (or --serial, --location)
-    TIMED_WRITES = 1 << 1,  // groups of CBUSn=high|low|in with DURATIONs between them
-    LEVELS = 1 << 2,        // CBUSn=high|low to wait for
-    PIN_CHANGES = 1 << 3,   // as TIMED_WRITES, at least one pin named: a session's set
-    ONE_DURATION = 1 << 4,  // a DURATION: a session's sleep
-  };
   // What a row is to a session: the subcommand that reads the session's commands (the help lists
   // them below it), or the command after which a session ends.
   enum class InSession { NOTHING, READS_COMMANDS, ENDS_IT };
 
   const char* name;
-  unsigned takes;
+  bool takesDevice;  // a DESCRIPTION (or --serial, --location) before its other words
+  WordReader words;  // null when it takes no other plain words
   InSession inSession;
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
   const Action* action;
-  OwnOptions options;  // null after the last
+  Rows<const OptionRow*> options;  // its own; the device's, --json and --help come with it
 };
 
 // A word that stands alone on the command line instead of a subcommand.
@@ -85,21 +94,14 @@ struct OptionRow {
     AS_HELP,    // asks for the help: "SUBCOMMAND --help"
   };
   const char* name;       // "--serial"; matched without regard to case
-  const char* valueName;  // "SERIAL"; null for an option without a value
+  const char* valueName;  // "SERIAL", or "DURATION", which the parser checks; null for none
   const char* help;       // one line
   TakenBy takenBy;
   Shown shown;
-  // Sets what the option says; gives the reason when its value cannot be used.
-  std::string (*set)(ParseState& state, const std::string& value);
-};
-
-// A table's rows, in its order; the table lives as long as the program.
-template <class Row>
-struct Rows {
-  const Row* first;
-  const Row* last;
-  const Row* begin() const { return first; }
-  const Row* end() const { return last; }
+  // What the option does to the command line as a whole (names the device, asks for JSON or the
+  // help, chooses another action); gives the reason when its value cannot be used. Null for an
+  // option of the command's own, which the command reads from what was given.
+  std::string (*set)(ParseState& state, const std::string& value) = nullptr;
 };
 
 // Every row of the program, each table in the help's order.

@@ -185,7 +185,7 @@ std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTa
   const bool durations = std::any_of(usage.begin(), usage.end(), [](const std::string& line) {
     return line.find("DURATION") != std::string::npos;
   });
-  if (subcommand.takes & Subcommand::DEVICE) {
+  if (subcommand.takesDevice) {
     std::string legend = deviceLegend(table);
     if (!durations) legend.back() = '.';
     lines.push_back(legend);
