@@ -75,186 +75,100 @@ std::string setDrivePins(ParseState& state, const std::string&) {
   return "";
 }
 
-// --- the options, each once; OPTION_ROWS gives the help's order
+// --- the options, each once, in the help's order: each is its row here and, for an option of
+// a command's own, the field of that command that reads it
 
-constexpr OptionRow SERIAL{
-    "--serial",       "SERIAL",  "the device with this serial number", TakenBy::EVERY_DEVICE,
-    Shown::AS_DEVICE, &setSerial};
-constexpr OptionRow LOCATION{"--location",
-                             "LOCATION",
-                             "the device in this USB port, by its location id (0x0213)",
-                             TakenBy::EVERY_DEVICE,
-                             Shown::AS_DEVICE,
-                             &setLocation};
-constexpr OptionRow LONG_LIST{"--long",
-                              nullptr,
-                              "add each one's serial number, location and use",
-                              TakenBy::ITS_SUBCOMMANDS,
-                              Shown::IN_USAGE};
-constexpr OptionRow ALL_RECORDS{"--all",
-                                nullptr,
-                                "every device the driver reports, of any kind, in the driver's "
-                                "order, each with its type code first",
-                                TakenBy::ITS_SUBCOMMANDS,
-                                Shown::IN_USAGE,
-                                nullptr};
-constexpr OptionRow TIMEOUT{
-    "--timeout",     "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
-    Shown::IN_USAGE};
-constexpr OptionRow EVERY{"--every",
-                          "DURATION",
-                          "read this often ({every} when not given)",
-                          TakenBy::ITS_SUBCOMMANDS,
-                          Shown::IN_USAGE,
-                          nullptr};
-constexpr OptionRow STOP_ON_ERROR{
-    "--stop-on-error",        nullptr,         "end at the first reply that is not ok",
-    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE};
-constexpr OptionRow EXIT_ON_EOF{"--exit-on-eof",
-                                nullptr,
-                                "end as soon as standard input ends, even in the middle of a "
-                                "command; use it when a program drives the session",
-                                TakenBy::ITS_SUBCOMMANDS,
-                                Shown::IN_USAGE,
-                                nullptr};
-constexpr OptionRow LEASE{"--lease",
-                          "DURATION",
-                          "end, as --exit-on-eof does, when nothing has come on standard input "
-                          "for this long; any byte renews it, a blank line too",
-                          TakenBy::ITS_SUBCOMMANDS,
-                          Shown::IN_USAGE,
-                          nullptr};
-constexpr OptionRow RELEASE{"--release",
-                            nullptr,
-                            "make every pin an input before the session closes the device",
-                            TakenBy::ITS_SUBCOMMANDS,
-                            Shown::IN_USAGE,
-                            nullptr};
-constexpr OptionRow JSON{"--json",
-                         nullptr,
-                         "write the result, or the error, as one line of JSON",
-                         TakenBy::EVERY_SUBCOMMAND,
-                         Shown::IN_USAGE,
-                         &setJson};
-constexpr OptionRow DRIVE_PINS{
-    "--drive-pins",           nullptr,         "drive each pin in turn, not read the EEPROM",
-    TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins};
-constexpr OptionRow HELP{"--help",
-                         nullptr,
-                         "print SUBCOMMAND's help instead of running it",
-                         TakenBy::EVERY_SUBCOMMAND,
-                         Shown::AS_HELP,
-                         &setHelp};
+constexpr OptionRow OPTION_ROWS[] = {
+    {"--serial", "SERIAL", "the device with this serial number", TakenBy::EVERY_DEVICE, "",
+     Shown::AS_DEVICE, &setSerial},
+    {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)",
+     TakenBy::EVERY_DEVICE, "", Shown::AS_DEVICE, &setLocation},
+    {"--long", nullptr, "add each one's serial number, location and use", TakenBy::ITS_SUBCOMMANDS,
+     "list", Shown::IN_USAGE},
+    {"--all", nullptr,
+     "every device the driver reports, of any kind, in the driver's order, each with its type "
+     "code first",
+     TakenBy::ITS_SUBCOMMANDS, "list", Shown::IN_USAGE},
+    {"--timeout", "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
+     "wait", Shown::IN_USAGE},
+    {"--every", "DURATION", "read this often ({every} when not given)", TakenBy::ITS_SUBCOMMANDS,
+     "wait", Shown::IN_USAGE},
+    {"--stop-on-error", nullptr, "end at the first reply that is not ok", TakenBy::ITS_SUBCOMMANDS,
+     "session", Shown::IN_USAGE},
+    {"--exit-on-eof", nullptr,
+     "end as soon as standard input ends, even in the middle of a command; use it when a program "
+     "drives the session",
+     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
+    {"--lease", "DURATION",
+     "end, as --exit-on-eof does, when nothing has come on standard input for this long; any "
+     "byte renews it, a blank line too",
+     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
+    {"--release", nullptr, "make every pin an input before the session closes the device",
+     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
+    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM",
+     TakenBy::ITS_SUBCOMMANDS, "check", Shown::IN_USAGE, &setDrivePins},
+    {"--json", nullptr, "write the result, or the error, as one line of JSON",
+     TakenBy::EVERY_SUBCOMMAND, "", Shown::IN_USAGE, &setJson},
+    {"--help", nullptr, "print SUBCOMMAND's help instead of running it", TakenBy::EVERY_SUBCOMMAND,
+     "", Shown::AS_HELP, &setHelp},
+};
 
-constexpr const OptionRow* OPTION_ROWS[] = {
-    &SERIAL,      &LOCATION, &LONG_LIST, &ALL_RECORDS, &TIMEOUT, &EVERY, &STOP_ON_ERROR,
-    &EXIT_ON_EOF, &LEASE,    &RELEASE,   &DRIVE_PINS,  &JSON,    &HELP};
+// The row of that name.
+constexpr const OptionRow* optionNamed(const char* name) {
+  for (const OptionRow& row : OPTION_ROWS) {
+    const char* a = row.name;
+    const char* b = name;
+    while (*a && *a == *b) ++a, ++b;
+    if (*a == *b) return &row;
+  }
+  return nullptr;
+}
 
-// --- the subcommands and a session's commands, and the options of each one's own
-
-constexpr const OptionRow* WAIT_OPTIONS[] = {&TIMEOUT, &EVERY};
-constexpr const OptionRow* LIST_OPTIONS[] = {&LONG_LIST, &ALL_RECORDS};
-constexpr const OptionRow* CHECK_OPTIONS[] = {&DRIVE_PINS};
-constexpr const OptionRow* SESSION_OPTIONS[] = {&STOP_ON_ERROR, &EXIT_ON_EOF, &LEASE, &RELEASE};
-constexpr Rows<const OptionRow*> NONE{};
+// --- the subcommands and a session's commands
 
 const Subcommand SESSION_COMMANDS[] = {
-    {"set",
-     false,
-     &readPinChanges,
-     InSession::NOTHING,
-     "CBUSn=high|low|in ... [DURATION CBUSn=... ...]",
-     "as set, but only the pins named change",
-     &SESSION_PIN_CHANGES,
-     NONE},
-    {"read", false, nullptr, InSession::NOTHING, "", "ok and the levels", &READ_PINS, NONE},
-    {"wait",
-     false,
-     &readLevels,
-     InSession::NOTHING,
-     "CBUSn=high|low ...",
-     "as wait",
-     &WAIT_FOR_PINS,
-     rowsOf(WAIT_OPTIONS)},
-    {"sleep",
-     false,
-     &readOneDuration,
-     InSession::NOTHING,
-     "DURATION",
-     "ok once that long has passed",
-     &SESSION_PAUSE,
-     NONE},
-    {"quit", false, nullptr, InSession::ENDS_IT, "", "ok, close the device and end", &SESSION_END,
-     NONE},
-    {"version",
-     false,
-     nullptr,
-     InSession::NOTHING,
-     "",
-     "ok and quorrel-cli's version",
-     &SESSION_VERSION,
-     NONE},
-    {"help",
-     false,
-     nullptr,
-     InSession::NOTHING,
-     "",
-     "ok and the session's commands",
-     &SESSION_COMMAND_NAMES,
-     NONE},
+    {"set", false, &readPinChanges, InSession::NOTHING,
+     "CBUSn=high|low|in ... [DURATION CBUSn=... ...]", "as set, but only the pins named change",
+     &SESSION_PIN_CHANGES},
+    {"read", false, nullptr, InSession::NOTHING, "", "ok and the levels", &READ_PINS},
+    {"wait", false, &readLevels, InSession::NOTHING, "CBUSn=high|low ...", "as wait",
+     &WAIT_FOR_PINS},
+    {"sleep", false, &readOneDuration, InSession::NOTHING, "DURATION",
+     "ok once that long has passed", &SESSION_PAUSE},
+    {"quit", false, nullptr, InSession::ENDS_IT, "", "ok, close the device and end", &SESSION_END},
+    {"version", false, nullptr, InSession::NOTHING, "", "ok and quorrel-cli's version",
+     &SESSION_VERSION},
+    {"help", false, nullptr, InSession::NOTHING, "", "ok and the session's commands",
+     &SESSION_COMMAND_NAMES},
 };
 
 const Subcommand SUBCOMMANDS[] = {
-    {"list",
-     false,
-     nullptr,
-     InSession::NOTHING,
-     "",
+    {"list", false, nullptr, InSession::NOTHING, "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
      "serial number, location, and whether another program has it open; it\n"
      "lists the devices whose driver type code is 5 or 6: --all shows every\n"
      "device and the code it reports",
-     &LIST_DEVICES,
-     rowsOf(LIST_OPTIONS)},
-    {"set",
-     true,
-     &readTimedWrites,
-     InSession::NOTHING,
+     &LIST_DEVICES},
+    {"set", true, &readTimedWrites, InSession::NOTHING,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
-     &SET_PINS,
-     NONE},
+     &SET_PINS},
     {"read", true, nullptr, InSession::NOTHING, "DEVICE", "print the levels of the four pins",
-     &READ_PINS, NONE},
-    {"wait",
-     true,
-     &readLevels,
-     InSession::NOTHING,
-     "DEVICE CBUSn=high|low ...",
+     &READ_PINS},
+    {"wait", true, &readLevels, InSession::NOTHING, "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
-     &WAIT_FOR_PINS,
-     rowsOf(WAIT_OPTIONS)},
-    {"check",
-     true,
-     nullptr,
-     InSession::NOTHING,
-     "DEVICE",
+     &WAIT_FOR_PINS},
+    {"check", true, nullptr, InSession::NOTHING, "DEVICE",
      "read each pin's function from the EEPROM, driving nothing, and say\n"
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
-     &CHECK_THE_EEPROM,
-     rowsOf(CHECK_OPTIONS)},
-    {"session",
-     true,
-     nullptr,
-     InSession::READS_COMMANDS,
-     "DEVICE",
+     &CHECK_THE_EEPROM},
+    {"session", true, nullptr, InSession::READS_COMMANDS, "DEVICE",
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
-     &HOLD_A_SESSION,
-     rowsOf(SESSION_OPTIONS)},
+     &HOLD_A_SESSION},
 };
 
 const StandaloneWord STANDALONE_WORDS[] = {
@@ -263,7 +177,7 @@ const StandaloneWord STANDALONE_WORDS[] = {
     {"/?", CliCommand::Kind::HELP, nullptr, nullptr},
     {"-?", CliCommand::Kind::HELP, nullptr, nullptr},
     {"help", CliCommand::Kind::HELP, nullptr, nullptr},
-    {"--version", CliCommand::Kind::VERSION, "print the version", &JSON},
+    {"--version", CliCommand::Kind::VERSION, "print the version", optionNamed("--json")},
 };
 
 const CommandTable TABLE{

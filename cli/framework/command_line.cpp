@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/framework/word_readers.h"
 #include "device/duration.h"
 #include "device/word_text.h"
-#include "cli/framework/word_readers.h"
 
 namespace {
-
 
 // The row of that name, or null; names in the rows are lower case.
 const StandaloneWord* findRow(Rows<StandaloneWord> rows, const std::string& name) {
@@ -25,7 +24,7 @@ const Subcommand* findRow(Rows<Subcommand> rows, const std::string& name) {
   return nullptr;
 }
 
-const OptionRow* findRow(Rows<const OptionRow*> rows, const std::string& name) {
+const OptionRow* findRow(RowPointers<OptionRow> rows, const std::string& name) {
   for (const OptionRow* row : rows) {
     if (name == row->name) return row;
   }
@@ -55,7 +54,6 @@ class ArgumentReader {
   bool help() const { return m_state.help; }
 
  private:
-
   // After a subcommand's name, -h and /? ask for the help as --help does (a description that is
   // one of them cannot be named).
   bool asksForHelp(const std::string& word) const {

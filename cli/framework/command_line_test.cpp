@@ -46,7 +46,8 @@ std::string summary(const CliCommand& command) {
   if (std::holds_alternative<PinCondition>(command.operands)) {
     const std::optional<std::uint32_t> timeout = command.options.duration("--timeout");
     if (timeout) text += " timeout=" + std::to_string(*timeout);
-    text += " every=" + std::to_string(command.options.duration("--every").value_or(DEFAULT_EVERY_MS));
+    text +=
+        " every=" + std::to_string(command.options.duration("--every").value_or(DEFAULT_EVERY_MS));
   }
   if (command.options.has("--long")) text += " long";
   if (command.action != command.subcommand->action) text += " drive-pins";

@@ -1,6 +1,6 @@
 #include "cli/framework/command_rows.h"
 
-#include <algorithm>
+#include <string>
 
 bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inSession) {
   switch (option.takenBy) {
@@ -11,6 +11,7 @@ bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inS
     case OptionRow::TakenBy::ITS_SUBCOMMANDS:
       break;
   }
-  const Rows<const OptionRow*> own = subcommand.options;
-  return std::find(own.begin(), own.end(), &option) != own.end();
+  // A name among the takers, whole.
+  const std::string takers = std::string(" ") + option.takers + " ";
+  return takers.find(std::string(" ") + subcommand.name + " ") != std::string::npos;
 }

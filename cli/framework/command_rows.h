@@ -42,11 +42,23 @@ struct Rows {
   const Row* end() const { return last; }
 };
 
-// The rows of an array: Rows<const OptionRow*>{rowsOf(WAIT_OPTIONS)}.
-template <class Row, std::size_t N>
-constexpr Rows<Row> rowsOf(const Row (&rows)[N]) {
-  return {rows, rows + N};
-}
+// Rows kept as values, seen one pointer at a time, as a list of rows elsewhere is.
+template <class Row>
+struct RowPointers {
+  struct Iterator {
+    const Row* at;
+    const Row* operator*() const { return at; }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at != other.at; }
+  };
+  const Row* first = nullptr;
+  const Row* last = nullptr;
+  Iterator begin() const { return {first}; }
+  Iterator end() const { return {last}; }
+};
 
 // Reads a subcommand's plain words, those after its DEVICE, into what its command reads;
 // gives the reason when they cannot be used. A row without one takes no such words.
@@ -65,7 +77,6 @@ struct Subcommand {
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
   const Action* action;
-  Rows<const OptionRow*> options;  // its own; the device's, --json and --help come with it
 };
 
 // A word that stands alone on the command line instead of a subcommand.
@@ -85,8 +96,8 @@ struct ParseState {
 
 // An option that follows a subcommand's name.
 struct OptionRow {
-  // Who takes it: the subcommands whose rows name it, every subcommand that takes a DEVICE, or
-  // every subcommand (not a session's commands).
+  // Who takes it: the subcommands (and a session's commands) it names, every subcommand that
+  // takes a DEVICE, or every subcommand (not a session's commands).
   enum class TakenBy { ITS_SUBCOMMANDS, EVERY_DEVICE, EVERY_SUBCOMMAND };
   enum class Shown {
     IN_USAGE,   // in the usage line of each subcommand that takes it
@@ -97,6 +108,7 @@ struct OptionRow {
   const char* valueName;  // "SERIAL", or "DURATION", which the parser checks; null for none
   const char* help;       // one line
   TakenBy takenBy;
+  const char* takers;  // ITS_SUBCOMMANDS: their names, "list" or "wait session"; else ""
   Shown shown;
   // What the option does to the command line as a whole (names the device, asks for JSON or the
   // help, chooses another action); gives the reason when its value cannot be used. Null for an
@@ -109,7 +121,7 @@ struct CommandTable {
   Rows<Subcommand> subcommands;
   Rows<Subcommand> sessionCommands;  // a session's commands: rows of the same kind, no DEVICE
   Rows<StandaloneWord> standaloneWords;
-  Rows<const OptionRow*> options;
+  RowPointers<OptionRow> options;
 };
 
 // Whether the subcommand (or, with `inSession`, the session's command) takes the option.

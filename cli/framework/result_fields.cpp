@@ -38,9 +38,8 @@ void describe(const WaitResult& wait, ResultFields& fields) {
 
 void describe(const CbusFunctions& functions, ResultFields& fields) {
   fields.pins("functions", pinWords([&](int n) { return cbusFunctionName(functions[n]); }));
-  fields.flag("all_io", std::all_of(functions.begin(), functions.end(), [](std::uint8_t code) {
-                return code == CBUS_IO_FUNCTION;
-              }));
+  fields.flag("all_io", std::all_of(functions.begin(), functions.end(),
+                                    [](std::uint8_t code) { return code == CBUS_IO_FUNCTION; }));
 }
 
 void describe(const PinVerdicts& verdicts, ResultFields& fields) {

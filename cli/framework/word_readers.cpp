@@ -98,7 +98,6 @@ std::string readLevels(const Subcommand&, const Words& words, Operands& operands
   return "";
 }
 
-
 std::string readTimedWrites(const Subcommand&, const Words& words, Operands& operands) {
   return timedWrites(words, operands, false);
 }
