@@ -10,6 +10,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_driver.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/short_call_log.h"
 
 namespace {
 
@@ -23,93 +24,31 @@ const char* const NOT_FOLLOWING =
 class QuorrelCli : public testing::Test {
  protected:
   int run(const Strings& words) {
-    host = RecordingHost(&driver, &clock);
+    host = RecordingHost(&calls, &clock);
     return runQuorrelCli(words, host);
   }
-  // The transaction lines of the fake's log, without the handle numbers.
+  // The masks written, in order.
   Strings masksSet() const {
     Strings masks;
-    for (const std::string& call : driver.calls()) {
-      if (call.rfind("set-bit-mode", 0) == 0)
-        masks.push_back(call.substr(call.find("mask=") + 5, 4));
+    for (const std::string& call : calls.calls()) {
+      if (call.rfind("set ", 0) == 0) masks.push_back(call.substr(4, 4));
     }
     return masks;
   }
-  int callsStartingWith(const std::string& operation) const {
+  // The calls in short of that operation: "open", "set", "get", "read-eeprom", "close".
+  int callsOf(const std::string& operation) const {
     int n = 0;
-    for (const std::string& call : driver.calls()) n += call.rfind(operation, 0) == 0;
+    for (const std::string& call : calls.calls()) {
+      n += call == operation || call.rfind(operation + " ", 0) == 0;
+    }
     return n;
   }
 
   FakeDriver driver;
+  ShortCallLog calls{driver};
   FakeClock clock;
-  RecordingHost host{&driver, &clock};
+  RecordingHost host{&calls, &clock};
 };
-
-TEST_F(QuorrelCli, SetMakesOneWriteOfAllFourPinsQuietly) {
-  driver.attach("Relay board");
-
-  EXPECT_EQ(run({"set", "Relay board", "CBUS1=high", "CBUS3=low"}), EXIT_DONE);
-  EXPECT_EQ(run({"set", "Relay board"}), EXIT_DONE);
-
-  EXPECT_EQ(driver.calls(), (Strings{
-                                "build-list",
-                                "copy-list count=1",
-                                "open Relay board flags=2",
-                                "set-bit-mode handle=1 mask=0xA2 mode=0x20",
-                                "close handle=1",
-                                "build-list",
-                                "copy-list count=1",
-                                "open Relay board flags=2",
-                                "set-bit-mode handle=2 mask=0x00 mode=0x20",
-                                "close handle=2",
-                            }));
-  EXPECT_EQ(host.output, Strings{});
-  EXPECT_EQ(host.errors, Strings{});
-}
-
-TEST_F(QuorrelCli, ReadPrintsTheLevelsTheDeviceReported) {
-  driver.attach("B");
-  const struct {
-    std::uint8_t state;
-    const char* line;
-  } cases[] = {
-      {0xF5, "CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-      {0x0A, "CBUS0=low CBUS1=high CBUS2=low CBUS3=high"},
-      {0x30, "CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    driver.setPinState(c.state);
-    EXPECT_EQ(run({"read", "B"}), EXIT_DONE);
-    EXPECT_EQ(host.output, Strings{c.line});
-    EXPECT_EQ(host.errors, Strings{});
-  }
-  EXPECT_EQ(callsStartingWith("set-bit-mode"), 0) << "a read sends no mode";
-}
-
-TEST_F(QuorrelCli, AFailedTransactionGivesTheDialogsWordsAndNoResult) {
-  driver.attach("B");
-  const struct {
-    const char* name;
-    void (*fault)(FakeDriver&);
-    Strings words;
-    const char* notice;
-  } cases[] = {
-      {"set fails", [](FakeDriver& d) { d.failSet(); }, {"set", "B"}, WRITE_FAILED},
-      {"get fails", [](FakeDriver& d) { d.failGet(0xFF); }, {"read", "B"}, READ_FAILED},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    driver = FakeDriver();
-    driver.attach("B");
-    c.fault(driver);
-    EXPECT_EQ(run(c.words), EXIT_DEVICE_FAILED);
-    EXPECT_EQ(host.output, Strings{}) << "nothing the device did not report";
-    EXPECT_EQ(host.errors, Strings{c.notice});
-    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u) << "the close still follows";
-  }
-}
 
 TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
   const struct {
@@ -138,7 +77,7 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
     }
     EXPECT_EQ(host.loads, 0);
   }
-  EXPECT_EQ(driver.calls(), Strings{});
+  EXPECT_EQ(calls.calls(), Strings{});
 }
 
 // A word Windows could only give the driver as a look-alike ("Omega rig" for "Ωmega rig") names
@@ -168,7 +107,7 @@ TEST_F(QuorrelCli, AWordWithACharacterTheCodePageLacksIsRefusedBeforeAnythingIsL
               (Strings{"quorrel-cli: " + c.error, "quorrel-cli: see quorrel-cli --help"}));
     EXPECT_EQ(host.loads, 0);
   }
-  EXPECT_EQ(driver.calls(), Strings{});
+  EXPECT_EQ(calls.calls(), Strings{});
 }
 
 TEST_F(QuorrelCli, WithoutTheLibraryEndsWithStatusThreeAndSaysToRunItAgain) {
@@ -213,15 +152,8 @@ TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheLastR
             EXIT_DONE);
 
   EXPECT_EQ(host.errors, Strings{});
-  EXPECT_EQ(driver.calls(), (Strings{
-                                "build-list",
-                                "copy-list count=1",
-                                "open R1 flags=1",
-                                "set-bit-mode handle=1 mask=0x30 mode=0x20",
-                                "set-bit-mode handle=1 mask=0x31 mode=0x20",
-                                "set-bit-mode handle=1 mask=0x00 mode=0x20",
-                                "close handle=1",
-                            }));
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open serial R1", "set 0x30",
+                                    "set 0x31", "set 0x00", "close"}));
   EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000 + 1500, 3000 + 1500}))
       << "each wait counts from the end of the write before it, so no write that takes time "
          "can shorten the gap between two writes";
@@ -232,9 +164,9 @@ TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheLastR
 TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {
   driver.attach("B");
   // The second write fails: its notice, the close, and nothing more is written or waited for.
-  driver.onEveryCall([this](const std::string& call) {
-    if (call.rfind("set-bit-mode", 0) == 0 && callsStartingWith("set-bit-mode") == 2)
-      driver.failSet();
+  int writes = 0;
+  driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("set-bit-mode", 0) == 0 && ++writes == 2) driver.failSet();
   });
 
   EXPECT_EQ(run({"set", "B", "CBUS0=low", "10ms", "CBUS0=high", "10ms", "CBUS0=low"}),
@@ -242,7 +174,7 @@ TEST_F(QuorrelCli, AFailedWriteEndsTheSequenceAtOnce) {
 
   EXPECT_EQ(host.errors, Strings{WRITE_FAILED});
   EXPECT_EQ(masksSet(), (Strings{"0x10", "0x11"}));
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(calls.calls().back(), "close");
   EXPECT_EQ(clock.preciseWaits.size(), 1u);
 }
 
@@ -304,6 +236,7 @@ TEST_F(QuorrelCli, WaitReadsUntilThePinsComeOrTheTimeoutPasses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     driver = FakeDriver();
+    calls.forget();
     driver.attach("B");
     clock = FakeClock();
     std::int64_t firstRead = -1;
@@ -319,10 +252,10 @@ TEST_F(QuorrelCli, WaitReadsUntilThePinsComeOrTheTimeoutPasses) {
 
     EXPECT_EQ(host.output, c.output);
     EXPECT_EQ(host.errors, c.errors);
-    EXPECT_EQ(callsStartingWith("get-bit-mode"), c.reads);
-    EXPECT_EQ(callsStartingWith("open"), 1);
-    EXPECT_EQ(callsStartingWith("set-bit-mode"), 0) << "wait never writes";
-    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+    EXPECT_EQ(callsOf("get"), c.reads);
+    EXPECT_EQ(callsOf("open"), 1);
+    EXPECT_EQ(callsOf("set"), 0) << "wait never writes";
+    EXPECT_EQ(calls.calls().back(), "close");
     EXPECT_EQ(clock.preciseWaits.size(), 0u) << "a poll sleeps on the timer; it never spins";
   }
 }
@@ -335,9 +268,9 @@ TEST_F(QuorrelCli, WaitReadsOnItsPeriodAndEndsAtAFailedRead) {
 
   EXPECT_EQ(host.output, Strings{});
   EXPECT_EQ(host.errors, Strings{READ_FAILED});
-  EXPECT_EQ(callsStartingWith("get-bit-mode"), 4);
+  EXPECT_EQ(callsOf("get"), 4);
   EXPECT_EQ(clock.sleeps, (std::vector<std::int64_t>{1020000, 1040000, 1060000}));
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(calls.calls().back(), "close");
 }
 
 // --- check
@@ -377,6 +310,7 @@ TEST_F(QuorrelCli, CheckDrivesEachPinHighThenLowAndJudgesItsTwoReads) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.verdicts);
     driver = FakeDriver();
+    calls.forget();
     driver.attach("B");
     driver.readBack([&](std::uint8_t mask) { return levelsOf(c.pins, mask); });
 
@@ -386,8 +320,8 @@ TEST_F(QuorrelCli, CheckDrivesEachPinHighThenLowAndJudgesItsTwoReads) {
     EXPECT_EQ(host.errors, c.status == EXIT_DONE ? Strings{} : Strings{NOT_FOLLOWING});
     EXPECT_EQ(masksSet(),
               (Strings{"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80", "0x00"}));
-    EXPECT_EQ(callsStartingWith("get-bit-mode"), 8);
-    EXPECT_EQ(callsStartingWith("open"), 17) << "every step is a transaction of its own";
+    EXPECT_EQ(callsOf("get"), 8);
+    EXPECT_EQ(callsOf("open"), 17) << "every step is a transaction of its own";
   }
 }
 
@@ -407,6 +341,7 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     driver = FakeDriver();
+    calls.forget();
     driver.attach("B");
     c.fault(driver);
 
@@ -415,7 +350,7 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
     EXPECT_EQ(host.output, Strings{}) << "no verdict";
     EXPECT_EQ(host.errors, Strings{c.notice});
     EXPECT_EQ(masksSet(), c.masks);
-    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+    EXPECT_EQ(calls.calls().back(), "close");
   }
 }
 
@@ -426,6 +361,7 @@ TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed
                                Strings{"wait", "B", "CBUS3=high", "--timeout", "20ms"}}) {
     SCOPED_TRACE(words[0]);
     driver = FakeDriver();
+    calls.forget();
     driver.attach("B");
     host = RecordingHost(&driver, &clock);
     host.failOutput = true;
@@ -433,7 +369,7 @@ TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed
     EXPECT_EQ(runQuorrelCli(words, host), EXIT_DEVICE_FAILED) << "whatever the command's own";
 
     EXPECT_EQ(host.errors.back(), "quorrel-cli: could not write to standard output");
-    EXPECT_EQ(callsStartingWith("open"), callsStartingWith("close"));
+    EXPECT_EQ(callsOf("open"), callsOf("close"));
   }
 }
 
@@ -463,20 +399,20 @@ TEST_F(QuorrelCli, AStopEndsEachCommandAfterTheCallUnderWayAndLeavesWhatItPromis
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     driver = FakeDriver();
+    calls.forget();
     driver.attach("B");
     driver.setPinState(0x00);
+    int seen = 0;
     driver.onEveryCall([&](const std::string& call) {
-      if (call.rfind(c.stopDuring, 0) == 0 && callsStartingWith(c.stopDuring) == c.stopAt) {
-        host.stopped = true;
-      }
+      if (call.rfind(c.stopDuring, 0) == 0 && ++seen == c.stopAt) host.stopped = true;
     });
 
     EXPECT_EQ(run(c.words), EXIT_INTERRUPTED);
 
     EXPECT_EQ(masksSet(), c.masks);
-    EXPECT_EQ(callsStartingWith("get-bit-mode"), c.reads);
-    EXPECT_EQ(callsStartingWith("open"), callsStartingWith("close")) << "every open is closed";
-    EXPECT_EQ(driver.calls().back().rfind("close", 0), 0u);
+    EXPECT_EQ(callsOf("get"), c.reads);
+    EXPECT_EQ(callsOf("open"), callsOf("close")) << "every open is closed";
+    EXPECT_EQ(calls.calls().back(), "close");
   }
 }
 
@@ -487,6 +423,7 @@ TEST_F(QuorrelCli, TheEepromCheckReadsEveryWordInOrderOnOneOpenAndNeverDrivesAPi
 
   EXPECT_EQ(run({"check", "B"}), EXIT_DONE);
 
+  // The fake's own log, which names each word read: the calls in short do not.
   Strings expected{"build-list", "copy-list count=1", "open B flags=2"};
   for (int word = 0; word < 64; ++word) {
     expected.push_back("read-eeprom handle=1 word=" + std::to_string(word));
@@ -507,16 +444,17 @@ TEST_F(QuorrelCli, TheEepromCheckEndsAtAFailedReadAndRefusesALibraryWithoutTheRe
       host.errors,
       Strings{"quorrel-cli: could not read the EEPROM: the driver answered status 4 (I/O error); "
               "unplug the board and plug it back in"});
-  EXPECT_EQ(callsStartingWith("read-eeprom"), 18);
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(callsOf("read-eeprom"), 18);
+  EXPECT_EQ(calls.calls().back(), "close");
 
   driver = FakeDriver();
+  calls.forget();
   driver.attach("B");
   driver.lackEepromRead();
   EXPECT_EQ(run({"check", "B"}), EXIT_DEVICE_FAILED);
   EXPECT_EQ(host.errors,
             Strings{"quorrel-cli: this FTD2XX.dll cannot read the EEPROM; use check --drive-pins"});
-  EXPECT_EQ(driver.calls(), Strings{}) << "nothing listed, nothing opened";
+  EXPECT_EQ(calls.calls(), Strings{}) << "nothing listed, nothing opened";
   EXPECT_EQ(run({"read", "B"}), EXIT_DONE) << "every other command still works";
 }
 

@@ -8,6 +8,7 @@
 #include "pins/bit_mode_byte.h"
 #include "tests/support/fake_driver.h"
 #include "tests/support/recording_notices.h"
+#include "tests/support/short_call_log.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const char* const READ_FAILED = "Error: Failed to read data from CBUS pins.";
 
 class LevelsSeen : public PinLevelsView {
  public:
-  explicit LevelsSeen(const FakeDriver& driver) : m_driver(driver) {}
+  explicit LevelsSeen(const ShortCallLog& driver) : m_driver(driver) {}
   void showLevels(const PinLevels& levels) override {
     shown.push_back(levels);
     callsWhenShown = m_driver.calls();
@@ -26,13 +27,13 @@ class LevelsSeen : public PinLevelsView {
   Strings callsWhenShown;
 
  private:
-  const FakeDriver& m_driver;
+  const ShortCallLog& m_driver;
 };
 
 class PinTransactions : public testing::Test {
  protected:
   PinTransactions() {
-    driver.attach("Alpha");
+    fake.attach("Alpha");
     notices.whileShown([this] { callsWhileNoticeUp = driver.calls(); });
   }
 
@@ -50,7 +51,8 @@ class PinTransactions : public testing::Test {
     return settings;
   }
 
-  FakeDriver driver;
+  FakeDriver fake;
+  ShortCallLog driver{fake};
   RecordingNotices notices;
   LevelsSeen levels{driver};
   Strings callsWhileNoticeUp;
@@ -62,29 +64,20 @@ TEST_F(PinTransactions, SetBitsOpensByDescriptionSendsTheMaskAndCloses) {
   pressSetBits("Alpha", cbus1OutputHigh());
   pressSetBits("Alpha", defaultPinSettings());
 
-  EXPECT_EQ(driver.calls(), (Strings{
-                                "open Alpha flags=2",
-                                "set-bit-mode handle=1 mask=0x22 mode=0x20",
-                                "close handle=1",
-                                "open Alpha flags=2",
-                                "set-bit-mode handle=2 mask=0x22 mode=0x20",
-                                "close handle=2",
-                                "open Alpha flags=2",
-                                "set-bit-mode handle=3 mask=0x00 mode=0x20",
-                                "close handle=3",
-                            }));
+  EXPECT_EQ(driver.calls(), (Strings{"open Alpha", "set 0x22", "close", "open Alpha", "set 0x22",
+                                     "close", "open Alpha", "set 0x00", "close"}));
   EXPECT_TRUE(notices.notices().empty());
 }
 
 TEST_F(PinTransactions, ReadBitsShowsTheLevelsWhileTheDeviceIsOpen) {
-  driver.setPinState(0xF3);
+  fake.setPinState(0xF3);
 
   pressReadBits("Alpha");
 
   ASSERT_EQ(levels.shown.size(), 1u);
   EXPECT_EQ(levels.shown[0].high, (std::array<bool, 4>{true, true, false, false}));
-  EXPECT_EQ(levels.callsWhenShown, (Strings{"open Alpha flags=2", "get-bit-mode handle=1"}));
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(levels.callsWhenShown, (Strings{"open Alpha", "get"}));
+  EXPECT_EQ(driver.calls().back(), "close");
   EXPECT_TRUE(notices.notices().empty());
 }
 
@@ -95,12 +88,9 @@ TEST_F(PinTransactions, WithNoDeviceChosenOpensNothingAndReportsTheFailure) {
   pressReadBits(nullptr);
   EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED, READ_FAILED}));
 
-  EXPECT_EQ(driver.calls(), (Strings{
-                                "set-bit-mode handle=0 mask=0x22 mode=0x20",
-                                "close handle=0",
-                                "get-bit-mode handle=0",
-                                "close handle=0",
-                            }));
+  // On the null handle, each call fails.
+  EXPECT_EQ(driver.calls(),
+            (Strings{"set 0x22 failed", "close failed", "get failed", "close failed"}));
 }
 
 TEST_F(PinTransactions, AFailedOpenReportsTheFailureOnTheNullHandle) {
@@ -108,37 +98,30 @@ TEST_F(PinTransactions, AFailedOpenReportsTheFailureOnTheNullHandle) {
   pressReadBits("Pulled out");
 
   EXPECT_EQ(notices.notices(), (Strings{WRITE_FAILED, READ_FAILED}));
-  EXPECT_EQ(driver.calls(), (Strings{
-                                "open Pulled out flags=2",
-                                "set-bit-mode handle=0 mask=0x22 mode=0x20",
-                                "close handle=0",
-                                "open Pulled out flags=2",
-                                "get-bit-mode handle=0",
-                                "close handle=0",
-                            }));
+  EXPECT_EQ(driver.calls(), (Strings{"open Pulled out failed", "set 0x22 failed", "close failed",
+                                     "open Pulled out failed", "get failed", "close failed"}));
 }
 
 TEST_F(PinTransactions, AFailedSetIsReportedBeforeTheDeviceIsClosed) {
-  driver.failSet();
+  fake.failSet();
 
   pressSetBits("Alpha", cbus1OutputHigh());
 
   EXPECT_EQ(notices.notices(), Strings{WRITE_FAILED});
-  EXPECT_EQ(callsWhileNoticeUp,
-            (Strings{"open Alpha flags=2", "set-bit-mode handle=1 mask=0x22 mode=0x20"}));
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(callsWhileNoticeUp, (Strings{"open Alpha", "set 0x22 failed"}));
+  EXPECT_EQ(driver.calls().back(), "close");
 }
 
 TEST_F(PinTransactions, AFailedGetIsReportedBeforeTheCloseAndShowsAllLow) {
-  driver.failGet(0xFF);
+  fake.failGet(0xFF);
 
   pressReadBits("Alpha");
 
   EXPECT_EQ(notices.notices(), Strings{READ_FAILED});
-  EXPECT_EQ(callsWhileNoticeUp, (Strings{"open Alpha flags=2", "get-bit-mode handle=1"}));
+  EXPECT_EQ(callsWhileNoticeUp, (Strings{"open Alpha", "get failed"}));
   ASSERT_EQ(levels.shown.size(), 1u);
   EXPECT_EQ(levels.shown[0].high, (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_EQ(driver.calls().back(), "close handle=1");
+  EXPECT_EQ(driver.calls().back(), "close");
 }
 
 }  // namespace

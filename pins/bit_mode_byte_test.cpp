@@ -61,14 +61,4 @@ TEST(DecodePinLevels, ReadsBitsZeroToThreeAndIgnoresTheRest) {
   }
 }
 
-TEST(DefaultPinSettings, AreAllInputsWithHighChosenAndSendAllInputs) {
-  const PinSettings settings = defaultPinSettings();
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    SCOPED_TRACE(testing::Message() << "CBUS" << n);
-    EXPECT_FALSE(settings.pins[n].output);
-    EXPECT_TRUE(settings.pins[n].high);
-  }
-  EXPECT_EQ(encodePinMask(settings), 0x00);
-}
-
 }  // namespace

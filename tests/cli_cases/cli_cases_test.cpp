@@ -21,30 +21,38 @@ std::string lines(const std::vector<std::string>& written) {
   return text;
 }
 
+// A case's bench of simulated devices, its clock, its calls in short and its console.
+struct CaseRig {
+  explicit CaseRig(const std::vector<std::string>& lines, std::vector<std::string> input = {}) {
+    std::string scenario;
+    for (const std::string& line : lines) scenario += line + "\n";
+    const Scenario parsed = parseScenario(scenario);
+    EXPECT_EQ(parsed.error, "");
+    bench.attach(parsed);
+    host.input = std::move(input);
+  }
+
+  FakeClock clock;
+  DeviceBench bench{[this] { return clock.now(); }};
+  ShortCallLog driver{bench};
+  RecordingHost host{&driver, &clock};
+};
+
 TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
   for (const CliCase& c : sharedCliCases()) {
     SCOPED_TRACE(c.name);
-    FakeClock clock;
-    DeviceBench bench([&] { return clock.now(); });
-    std::string scenario;
-    for (const std::string& line : c.bench) scenario += line + "\n";
-    const Scenario parsed = parseScenario(scenario);
-    ASSERT_EQ(parsed.error, "");
-    bench.attach(parsed);
-    ShortCallLog driver(bench);
-    RecordingHost host(&driver, &clock);
-    host.input = c.input;
+    CaseRig rig(c.bench, c.input);
 
-    EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
+    EXPECT_EQ(runQuorrelCli(c.words, rig.host), c.status);
 
     if (asksForJson(c)) {
-      EXPECT_EQ(jsonLinesDiffer(c.output, lines(host.output)), "");
+      EXPECT_EQ(jsonLinesDiffer(c.output, lines(rig.host.output)), "");
     } else {
-      EXPECT_EQ(lines(host.output), c.output);
+      EXPECT_EQ(lines(rig.host.output), c.output);
     }
-    EXPECT_EQ(lines(host.errors), c.errors);
-    EXPECT_EQ(driver.calls(), c.calls);
-    for (const std::string& line : host.errors) EXPECT_EQ(consoleLineFault(line), "");
+    EXPECT_EQ(lines(rig.host.errors), c.errors);
+    EXPECT_EQ(rig.driver.calls(), c.calls);
+    for (const std::string& line : rig.host.errors) EXPECT_EQ(consoleLineFault(line), "");
   }
 }
 
@@ -56,24 +64,17 @@ TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
         c.words[0].find('?') != std::string::npos || c.words[0] == "help") {
       continue;  // already JSON, a usage error, or the help, which takes no --json
     }
-    SCOPED_TRACE(c.name);
-    FakeClock clock;
-    DeviceBench bench([&] { return clock.now(); });
-    std::string scenario;
-    for (const std::string& line : c.bench) scenario += line + "\n";
-    bench.attach(parseScenario(scenario));
-    ShortCallLog driver(bench);
-    RecordingHost host(&driver, &clock);
-    host.input = c.input;
-    std::vector<std::string> words = c.words;
     if (c.output.rfind("usage:", 0) == 0) continue;  // a subcommand's help is only text
+    SCOPED_TRACE(c.name);
+    CaseRig rig(c.bench, c.input);
+    std::vector<std::string> words = c.words;
     words.emplace_back("--json");
 
-    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+    EXPECT_EQ(runQuorrelCli(words, rig.host), c.status);
 
-    EXPECT_EQ(lines(host.errors), c.errors);
-    EXPECT_EQ(driver.calls(), c.calls);
-    for (const std::string& line : host.output) {
+    EXPECT_EQ(lines(rig.host.errors), c.errors);
+    EXPECT_EQ(rig.driver.calls(), c.calls);
+    for (const std::string& line : rig.host.output) {
       EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
     }
   }
@@ -82,17 +83,15 @@ TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
 TEST(SharedCliCases, EveryDriverStatusIsShownWithItsMeaning) {
   for (const StatusWords& s : driverStatuses()) {
     SCOPED_TRACE(s.words);
-    FakeClock clock;
-    DeviceBench bench([&] { return clock.now(); });
-    bench.attach(parseScenario("device 6 \"B\" fail-open=" + std::to_string(s.status) + "\n"));
-    RecordingHost host(&bench, &clock);
+    CaseRig rig({"device 6 \"B\" fail-open=" + std::to_string(s.status)});
 
-    EXPECT_EQ(runQuorrelCli({"read", "B"}, host), 1);
+    EXPECT_EQ(runQuorrelCli({"read", "B"}, rig.host), 1);
 
-    EXPECT_EQ(host.errors, std::vector<std::string>{
-                               "quorrel-cli: could not open the device with the description \"B\": "
-                               "the driver answered " +
-                               std::string(s.words) + "; " + s.advice});
+    EXPECT_EQ(rig.host.errors,
+              std::vector<std::string>{
+                  "quorrel-cli: could not open the device with the description \"B\": "
+                  "the driver answered " +
+                  std::string(s.words) + "; " + s.advice});
   }
 }
 

@@ -37,6 +37,7 @@ class ShortCallLog : public Driver {
   }
 
   const std::vector<std::string>& calls() const { return m_calls; }
+  void forget() { m_calls.clear(); }
 
  private:
   DriverStatus note(const std::string& call, DriverStatus status) {
