@@ -1,9 +1,9 @@
 #include "cli/framework/json_renderer.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli/framework/device_lines.h"
+#include "cli/framework/result_fields.h"
 
 namespace {
 
@@ -38,55 +38,38 @@ class Values {
     return pins;
   }
 
-  static Json levels(const PinLevels& levels) {
-    return pins([&](int n) { return levels.high[n] ? "high" : "low"; });
-  }
-
  private:
   const CliHost& m_host;
 };
 
-// A one-shot command's result as its object; null for no result.
-struct ResultObject {
-  const Values& values;
+// A result as JSON: its object (or, for a list, its array), or null for no result. In a reply,
+// the fields go into the reply's object and those a reply leaves out are not written.
+class JsonFields : public ResultFields {
+ public:
+  JsonFields(const Values& values, Json& into, bool inAReply)
+      : m_values(values), m_into(into), m_inAReply(inAReply) {}
 
-  Json operator()(std::monostate) const { return nullptr; }
-  Json operator()(const DeviceList& list) const { return values.devices(list.devices); }
-  Json operator()(const PinsSet&) const { return {{"ok", true}}; }
-  Json operator()(const PinLevels& levels) const { return {{"levels", Values::levels(levels)}}; }
-  Json operator()(const WaitResult& wait) const {
-    return {{"met", wait.met}, {"levels", Values::levels(wait.levels)}};
+  void pins(const char* name, const PinWords& words) override {
+    m_into[name] = Values::pins([&](int n) { return words[n]; });
   }
-  Json operator()(const CbusFunctions& functions) const {
-    const bool allIo = std::all_of(functions.begin(), functions.end(),
-                                   [](std::uint8_t code) { return code == CBUS_IO_FUNCTION; });
-    return {{"functions", Values::pins([&](int n) { return cbusFunctionName(functions[n]); })},
-            {"all_io", allIo}};
+  void flag(const char* name, bool value, In in) override {
+    if (!(m_inAReply && in == In::NOT_IN_A_REPLY)) m_into[name] = value;
   }
-  Json operator()(const PinVerdicts& verdicts) const {
-    const bool allFollow = std::all_of(verdicts.begin(), verdicts.end(), [](PinVerdict verdict) {
-      return verdict == PinVerdict::OK;
-    });
-    return {{"pins", Values::pins([&](int n) { return verdictWord(verdicts[n]); })},
-            {"all_follow", allFollow}};
+  void word(const char* name, const std::string& value, const std::string&) override {
+    m_into[name] = value;
   }
-  Json operator()(const HelpText& help) const { return help.lines; }
-  Json operator()(const CommandNames& commands) const { return {{"commands", commands.names}}; }
-  Json operator()(const VersionText& version) const { return {{"version", version.version}}; }
+  void words(const char* name, const std::vector<std::string>& words) override {
+    m_into[name] = Json::array();
+    for (const std::string& word : words) m_into[name].push_back(word);
+  }
+  void lines(const std::vector<std::string>&) override {}
+  void devices(const DeviceList& list) override { m_into = m_values.devices(list.devices); }
+
+ private:
+  const Values& m_values;
+  Json& m_into;
+  bool m_inAReply;
 };
-
-// What a session's "ok" reply adds of the result.
-void addReplyFields(Json& reply, const Result& result) {
-  if (const auto* levels = std::get_if<PinLevels>(&result)) {
-    reply["levels"] = Values::levels(*levels);
-  } else if (const auto* wait = std::get_if<WaitResult>(&result)) {
-    reply["levels"] = Values::levels(wait->levels);
-  } else if (const auto* version = std::get_if<VersionText>(&result)) {
-    reply["version"] = version->version;
-  } else if (const auto* commands = std::get_if<CommandNames>(&result)) {
-    reply["commands"] = commands->names;
-  }
-}
 
 // On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw.
 std::string line(const Json& value) {
@@ -98,7 +81,9 @@ std::string line(const Json& value) {
 void JsonRenderer::show(const Outcome& outcome) {
   m_text.tell(outcome);
   const Values values(m_host);
-  Json result = std::visit(ResultObject{values}, outcome.result);
+  Json result = nullptr;
+  JsonFields fields(values, result, false);
+  describe(outcome.result, fields);
   if (!result.is_null()) {
     m_host.out(line(result));
     return;
@@ -117,15 +102,17 @@ void JsonRenderer::ready(const ListedDevice& device) {
 
 void JsonRenderer::reply(const Outcome& outcome) {
   Json reply = {{"ok", outcome.status == EXIT_DONE}};
+  const Values values(m_host);
+  JsonFields fields(values, reply, true);
   if (outcome.status == EXIT_DONE) {
-    addReplyFields(reply, outcome.result);
+    describe(outcome.result, fields);
   } else if (outcome.status == EXIT_TIMED_OUT) {
     reply["status"] = outcome.status;
     reply["timeout"] = true;
-    addReplyFields(reply, outcome.result);
+    describe(outcome.result, fields);
   } else {
     reply["status"] = outcome.status;
-    reply["error"] = Values(m_host).text(outcome.message.empty() ? "failed" : outcome.message);
+    reply["error"] = values.text(outcome.message.empty() ? "failed" : outcome.message);
   }
   m_host.out(line(reply));
 }
