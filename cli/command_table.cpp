@@ -6,6 +6,7 @@
 #include "cli/commands/drive_check.h"
 #include "cli/commands/eeprom_check.h"
 #include "cli/commands/pin_wait.h"
+#include "cli/commands/pin_watch.h"
 #include "cli/commands/session.h"
 #include "cli/framework/command_line.h"
 #include "cli/framework/word_readers.h"
@@ -59,6 +60,7 @@ constexpr Action LIST_DEVICES{&runList, DeviceUse::NONE};
 constexpr Action SET_PINS{&runSet, DeviceUse::HELD_OPEN};
 constexpr Action READ_PINS{&runRead, DeviceUse::HELD_OPEN};
 constexpr Action WAIT_FOR_PINS{&runWait, DeviceUse::HELD_OPEN};
+constexpr Action WATCH_PINS{&runWatch, DeviceUse::HELD_OPEN};
 constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
                                   Action::Needs::EEPROM_READ};
 // Each step is a transaction of its own, the last write included, so the check opens for itself.
@@ -92,7 +94,15 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--timeout", "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
      "wait", Shown::IN_USAGE},
     {"--every", "DURATION", "read this often ({every} when not given)", TakenBy::ITS_SUBCOMMANDS,
-     "wait", Shown::IN_USAGE},
+     "wait watch", Shown::IN_USAGE},
+    {"--time", nullptr,
+     "end the levels line with when they came: after=212ms from the first read (and "
+     "since-write=215ms in a session, from its last write)",
+     TakenBy::ITS_SUBCOMMANDS, "wait", Shown::IN_USAGE},
+    {"--for", "DURATION", "end after this long", TakenBy::ITS_SUBCOMMANDS, "watch",
+     Shown::IN_USAGE},
+    {"--until", nullptr, "end once the levels after it are read: --until CBUS2=high",
+     TakenBy::ITS_SUBCOMMANDS, "watch", Shown::IN_WORDS},
     {"--stop-on-error", nullptr, "end at the first reply that is not ok", TakenBy::ITS_SUBCOMMANDS,
      "session", Shown::IN_USAGE},
     {"--exit-on-eof", nullptr,
@@ -160,6 +170,12 @@ const Subcommand SUBCOMMANDS[] = {
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
      &WAIT_FOR_PINS},
+    {"watch", true, &readUntilLevels, InSession::NOTHING,
+     "DEVICE [--until CBUSn=high|low ...]",
+     "read the pins at once, then every {every} (or --every); print the levels with\n"
+     "t=0ms, then each change as it comes (t=1234ms ... changed=CBUS1); a change\n"
+     "shorter than the period can be missed; it drives nothing",
+     &WATCH_PINS},
     {"check", true, nullptr, InSession::NOTHING, "DEVICE",
      "read each pin's function from the EEPROM, driving nothing, and say\n"
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"

@@ -134,6 +134,7 @@ TEST(CommandTable, EveryOptionASubcommandTakesIsShownAndEveryOptionShownParses) 
       const bool taken = !refusedAsNotItsOption(parsed.usageError, *row);
       switch (row->shown) {
         case OptionRow::Shown::IN_USAGE:
+        case OptionRow::Shown::IN_WORDS:
           EXPECT_EQ(usage.find("[" + std::string(row->name)) != std::string::npos, taken) << usage;
           break;
         case OptionRow::Shown::AS_DEVICE:

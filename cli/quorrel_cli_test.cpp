@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/framework/exit_status.h"
@@ -270,6 +272,164 @@ TEST_F(QuorrelCli, WaitReadsOnItsPeriodAndEndsAtAFailedRead) {
   EXPECT_EQ(host.errors, Strings{READ_FAILED});
   EXPECT_EQ(callsOf("get"), 4);
   EXPECT_EQ(clock.sleeps, (std::vector<std::int64_t>{1020000, 1040000, 1060000}));
+  EXPECT_EQ(calls.calls().back(), "close");
+}
+
+// Every driver call takes 300 us; from the `at`-th read on (counting from 1), the pins read
+// `state`.
+void pinsFromRead(FakeDriver& driver, FakeClock& clock,
+                  std::vector<std::pair<int, std::uint8_t>> at) {
+  driver.setPinState(0x00);
+  auto reads = std::make_shared<int>(0);
+  driver.onEveryCall([&driver, &clock, reads, at](const std::string& call) {
+    clock.pass(300);
+    if (call.rfind("get-bit-mode", 0) != 0) return;
+    ++*reads;
+    for (const auto& change : at) {
+      if (*reads == change.first) driver.setPinState(change.second);
+    }
+  });
+}
+
+// The times a wait gives are from its first read to the read that met it (or its last), each
+// stamped when its call returned, in whole milliseconds rounded up: here the first read returns
+// at F, the reads every 5 ms after it each take 0.3 ms, and CBUS2 comes at the third.
+TEST_F(QuorrelCli, AWaitSaysWhenItsLevelsCameNeverSoonerThanTheyDid) {
+  const struct {
+    Strings words;
+    int status;
+    Strings output;
+  } cases[] = {
+      {{"wait", "B", "CBUS2=high", "--every", "5ms", "--time"},
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=11ms"}},  // 10.3 ms
+      {{"wait", "B", "CBUS2=high", "--every", "5ms"},
+       EXIT_DONE,
+       {"CBUS0=low CBUS1=low CBUS2=high CBUS3=low"}},
+      {{"wait", "B", "CBUS2=high", "--every", "5ms", "--json"},
+       EXIT_DONE,
+       {R"({"met":true,"levels":{"CBUS0":"low","CBUS1":"low","CBUS2":"high","CBUS3":"low"},)"
+        R"("after_ms":11,"every_ms":5})"}},
+      {{"wait", "B", "CBUS3=high", "--every", "5ms", "--timeout", "7ms", "--time"},
+       EXIT_TIMED_OUT,
+       {"CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=8ms"}},  // its last read, at 7.3 ms
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    driver = FakeDriver();
+    driver.attach("B");
+    pinsFromRead(driver, clock, {{3, 0x04}});
+    EXPECT_EQ(run(c.words), c.status);
+    EXPECT_EQ(host.output, c.output);
+  }
+}
+
+// In a session a wait also says how long after the session's last write (stamped before its
+// driver call) the levels came. The first wait, before any write, meets them at its second read,
+// 5.3 ms after its first; then the write of CBUS0 takes 0.3 ms, and the next wait's first read,
+// 0.3 ms more, meets them at once.
+TEST_F(QuorrelCli, AWaitInASessionSaysWhenItsLevelsCameAfterTheLastWrite) {
+  driver.attach({"B", "S1", 0x0213});
+  pinsFromRead(driver, clock, {{2, 0x04}});
+  host = RecordingHost(&calls, &clock);
+  host.input = {"wait CBUS2=high --every 5ms --time", "set CBUS0=low",
+                "wait CBUS2=high --every 5ms --time"};
+
+  EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DONE);
+
+  EXPECT_EQ(
+      host.output,
+      (Strings{"ready\tS1\t0x0213\tfree\tB",
+               "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=6ms",  // no write yet
+               "ok", "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=0ms since-write=1ms"}));
+}
+
+// watch: the first read, then each read that differs from the one before, with its time from the
+// first read and the pins that changed; it ends at --for, at the --until levels, at a failed read
+// or when a line cannot be written. Reads every 5 ms, each taking 0.3 ms: the n-th returns at
+// 5 (n - 1) + 0.3 ms after the first.
+TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
+  const Strings none{};
+  const struct {
+    const char* name;
+    Strings words;  // after "watch B --every 5ms"
+    std::vector<std::pair<int, std::uint8_t>> changes;
+    int status;
+    Strings output;
+    Strings errors;
+    int reads;
+  } cases[] = {
+      {"--for: every change once, two pins at once named together",
+       {"--for", "20ms"},
+       {{3, 0x02}, {4, 0x0B}},
+       EXIT_DONE,
+       {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
+        "t=11ms CBUS0=low CBUS1=high CBUS2=low CBUS3=low changed=CBUS1",
+        "t=16ms CBUS0=high CBUS1=high CBUS2=low CBUS3=high changed=CBUS0,CBUS3"},
+       none,
+       5},
+      {"--until: that read given last",
+       {"--until", "CBUS2=high"},
+       {{2, 0x01}, {4, 0x05}},
+       EXIT_DONE,
+       {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
+        "t=6ms CBUS0=high CBUS1=low CBUS2=low CBUS3=low changed=CBUS0",
+        "t=16ms CBUS0=high CBUS1=low CBUS2=high CBUS3=low changed=CBUS2"},
+       none,
+       4},
+      {"--until already met at the first read: that line alone",
+       {"--until", "CBUS2=low", "CBUS3=low"},
+       {},
+       EXIT_DONE,
+       {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
+       none,
+       1},
+      {"a read that fails ends it",
+       {},
+       {},
+       EXIT_DEVICE_FAILED,
+       {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
+       {READ_FAILED},
+       3},
+      {"--json: one object a line",
+       {"--for", "5ms", "--json"},
+       {{2, 0x01}},
+       EXIT_DONE,
+       {R"({"t_ms":0,"levels":{"CBUS0":"low","CBUS1":"low","CBUS2":"low","CBUS3":"low"},)"
+        R"("changed":[]})",
+        R"({"t_ms":6,"levels":{"CBUS0":"high","CBUS1":"low","CBUS2":"low","CBUS3":"low"},)"
+        R"("changed":["CBUS0"]})"},
+       none,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    calls.forget();
+    driver.attach("B");
+    pinsFromRead(driver, clock, c.changes);
+    if (std::string(c.name).rfind("a read that fails", 0) == 0) driver.failGetAfter(2);
+    Strings words{"watch", "B", "--every", "5ms"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+
+    EXPECT_EQ(run(words), c.status);
+
+    EXPECT_EQ(host.output, c.output);
+    EXPECT_EQ(host.errors, c.errors);
+    EXPECT_EQ(callsOf("get"), c.reads);
+    EXPECT_EQ(callsOf("set"), 0) << "watch drives nothing";
+    EXPECT_EQ(callsOf("open"), 1);
+    EXPECT_EQ(calls.calls().back(), "close");
+  }
+}
+
+TEST_F(QuorrelCli, AWatchWhoseReaderIsGoneEndsWithTheDeviceClosed) {
+  driver.attach("B");
+  host = RecordingHost(&calls, &clock);
+  host.failOutput = true;
+  EXPECT_EQ(runQuorrelCli({"watch", "B"}, host), EXIT_DEVICE_FAILED);
+  EXPECT_EQ(host.errors, Strings{"quorrel-cli: could not write to standard output"});
+  EXPECT_EQ(callsOf("get"), 1) << "noticed at the first line";
   EXPECT_EQ(calls.calls().back(), "close");
 }
 

@@ -29,10 +29,11 @@ import shutil
 import subprocess
 import threading
 import warnings
-from typing import Any, Callable, Deque, Dict, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import (Any, Callable, Deque, Dict, Iterator, List, Mapping, Optional, Sequence,
+                    Tuple, Union)
 
 __all__ = ["Board", "Error", "DeviceError", "UsageError", "LibraryError", "Timeout",
-           "SessionEnded", "ReopenedWarning", "list_devices"]
+           "SessionEnded", "ReopenedWarning", "Levels", "list_devices", "watch"]
 
 PINS = ("CBUS0", "CBUS1", "CBUS2", "CBUS3")
 STATES = ("high", "low", "in")
@@ -53,7 +54,22 @@ REMOTE_LEASE = 10.0
 UNSAFE_REMOTELY = set('"%$`!^&|<>\\')
 
 Cli = Union[str, "os.PathLike[str]", Sequence[str], None]
-Levels = Dict[str, str]
+
+
+class Levels(Dict[str, str]):
+    """The four levels, {"CBUS0": "high", ...}, and, for a wait, when they came: ``after`` in
+    seconds from the wait's first read to the read that met it, ``since_write`` from the
+    session's last write to that read (None before its first write), and ``every`` the poll
+    period, the resolution of both. Times are whole milliseconds rounded up: never shorter than
+    the truth."""
+
+    after: Optional[float] = None
+    since_write: Optional[float] = None
+    every: Optional[float] = None
+
+
+def _seconds(milliseconds: Any) -> Optional[float]:
+    return milliseconds / 1000.0 if isinstance(milliseconds, (int, float)) else None
 
 
 class Error(Exception):
@@ -91,7 +107,7 @@ class Timeout(Error):
     """Status 4: a wait's levels did not come; ``levels`` holds the last read."""
 
     @property
-    def levels(self) -> Optional[Levels]:
+    def levels(self) -> Optional[Dict[str, str]]:
         found = self.fields.get("levels")
         return dict(found) if isinstance(found, dict) else None
 
@@ -235,6 +251,67 @@ def list_devices(all: bool = False,  # pylint: disable=redefined-builtin
                  "quorrel-cli gave no list")
 
 
+def watch(description: Optional[str] = None, *, serial: Optional[str] = None,
+          location: Union[int, str, None] = None, every: float = 0.01,
+          for_: Optional[float] = None, until: Optional[Mapping[str, str]] = None,
+          cli: Cli = None) -> Iterator[Tuple[float, Dict[str, str], List[str]]]:
+    """The pins' levels as ``quorrel-cli watch`` sees them: (t, levels, changed) first for the
+    first read (t 0, changed empty), then for each read that differs from the one before, t in
+    seconds from the first read. It ends when for_ seconds have passed, when the until levels
+    ({"CBUS2": "high"}) are read, or when the generator is closed, which ends the program. A
+    change shorter than every can be missed. It drives nothing."""
+    words = _program(cli) + ["watch"] + _name(description, serial, location)[0]
+    words += ["--json", "--every", _duration(every)]
+    if for_ is not None:
+        words += ["--for", _duration(for_)]
+    if until:
+        words += ["--until"] + _pin_words(until, ("high", "low"))
+    process = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    errors: Deque[str] = collections.deque(maxlen=20)
+
+    def read_errors() -> None:
+        assert process.stderr is not None
+        for raw in iter(process.stderr.readline, b""):
+            errors.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
+
+    threading.Thread(target=read_errors, daemon=True).start()
+    assert process.stdout is not None
+    try:
+        for raw in iter(process.stdout.readline, b""):
+            value = json.loads(raw.decode("utf-8", "replace"))
+            if "error" in value:
+                raise _error_of(value)
+            yield value["t_ms"] / 1000.0, dict(value["levels"]), list(value["changed"])
+        status = process.wait(CLOSE_WAIT)
+        if status != 0:
+            last = next((line for line in reversed(errors) if line.strip()), "")
+            raise _error(status, last[len("quorrel-cli: "):] if last.startswith("quorrel-cli: ")
+                         else last or "quorrel-cli ended")
+    finally:
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(CLOSE_WAIT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        process.stdout.close()
+
+
+def _name(description: Optional[str], serial: Optional[str],
+          location: Union[int, str, None]) -> Tuple[List[str], str]:
+    """The words that name a board, and how a repr shows it; exactly one must be given."""
+    keys = [key for key in (description, serial, location) if key is not None]
+    if len(keys) != 1:
+        raise TypeError("name the board by exactly one of description, serial and location")
+    if description is not None:
+        return [str(description)], f"{description!r}"
+    if serial is not None:
+        return ["--serial", str(serial)], f"serial={serial!r}"
+    where = hex(location) if isinstance(location, int) else str(location)
+    return ["--location", where], f"location={where}"
+
+
 class Board:
     """One board held open by ``quorrel-cli session``: exactly one of description, serial and
     location names it. With release (the default) every pin is made an input when the session
@@ -247,19 +324,7 @@ class Board:
                  cli: Cli = None, ssh: Union[str, Sequence[str], None] = None,
                  remote_cli: str = "quorrel-cli", remote_shell: str = "cmd",
                  ssh_program: str = "ssh", lease: Optional[float] = _DEFAULT) -> None:
-        keys = [key for key in (description, serial, location) if key is not None]
-        if len(keys) != 1:
-            raise TypeError("name the board by exactly one of description, serial and location")
-        if description is not None:
-            name = [str(description)]
-            self._key = f"{description!r}"
-        elif serial is not None:
-            name = ["--serial", str(serial)]
-            self._key = f"serial={serial!r}"
-        else:
-            where = hex(location) if isinstance(location, int) else str(location)
-            name = ["--location", where]
-            self._key = f"location={where}"
+        name, self._key = _name(description, serial, location)
         if lease is _DEFAULT:
             lease = REMOTE_LEASE if ssh is not None else None
         session = ["session"] + name + ["--json", "--exit-on-eof"]
@@ -339,20 +404,26 @@ class Board:
             raise ValueError("a sequence needs pins")
         self._call(lambda written: ("set " + " ".join(words), {**written, **changes}))
 
-    def read(self) -> Levels:
+    def read(self) -> Dict[str, str]:
         """The four levels: {"CBUS0": "high", ...}."""
         return dict(self._send("read")["levels"])
 
     def wait(self, timeout: Optional[float] = None, every: Optional[float] = None,
              **pins: str) -> Levels:
-        """Reads until each pin named has its level ("high" or "low") and gives the levels; with
-        a timeout in seconds, raises Timeout, whose levels are the last read, once it passed."""
+        """Reads until each pin named has its level ("high" or "low") and gives the levels, with
+        when they came (Levels: ``.after``, ``.since_write``); with a timeout in seconds, raises
+        Timeout, whose levels are the last read, once it passed."""
         line = "wait " + " ".join(_pin_words(pins, ("high", "low")))
         if timeout is not None:
             line += " --timeout " + _duration(timeout)
         if every is not None:
             line += " --every " + _duration(every)
-        return dict(self._send(line)["levels"])
+        reply = self._send(line)
+        levels = Levels(reply["levels"])
+        levels.after = _seconds(reply.get("after_ms"))
+        levels.since_write = _seconds(reply.get("since_write_ms"))
+        levels.every = _seconds(reply.get("every_ms"))
+        return levels
 
     def sleep(self, seconds: float) -> None:
         """Waits that long in the session, never less."""

@@ -195,9 +195,13 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
   const bool worn = model.getsBeforeFailing >= 0 && pins.gets >= model.getsBeforeFailing;
   if (model.failGet || worn) return IO_ERROR;
   ++pins.gets;
-  const bool later = model.inputsChangeAfter >= 0 && pins.firstOpen &&
-                     m_now() - *pins.firstOpen >= model.inputsChangeAfter;
-  const unsigned inputs = later ? model.inputLevelsLater : model.inputLevels;
+  unsigned inputs = model.inputLevels;
+  if (pins.firstOpen) {
+    const std::int64_t since = m_now() - *pins.firstOpen;
+    for (const SimulatedDevice::LaterInputs& later : model.laterInputs) {
+      if (since >= later.after) inputs = later.levels;
+    }
+  }
   // Only I/O pins that are outputs follow the mask; every other pin reads the scenario's level.
   const unsigned driven = pins.outputs & ~pinsNotIo(model);
   const unsigned levels = (pins.highs & driven) | (inputs & ~driven);

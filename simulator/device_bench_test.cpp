@@ -35,19 +35,23 @@ TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
 
 TEST(Scenario, ReadsWhatTellsIdenticalBoardsApartAndInputsThatChangeLater) {
   const Scenario s = parseScenario(
-      "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 in-use inputs-after=150ms:0x4\n"
+      "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 in-use inputs-after=150ms:0x4 "
+      "inputs-after=170ms:0x0\n"
       "device 6 \"USB Serial\" serial=0123456789ABCDEF location=4294967295\n");
   ASSERT_EQ(s.error, "");
   ASSERT_EQ(s.devices.size(), 2u);
   EXPECT_EQ(s.devices[0].serialNumber, "A10K1234");
   EXPECT_EQ(s.devices[0].location, 0x0213u);
   EXPECT_TRUE(s.devices[0].inUse);
-  EXPECT_EQ(s.devices[0].inputsChangeAfter, 150000);
-  EXPECT_EQ(s.devices[0].inputLevelsLater, 0x4);
+  ASSERT_EQ(s.devices[0].laterInputs.size(), 2u);
+  EXPECT_EQ(s.devices[0].laterInputs[0].after, 150000);
+  EXPECT_EQ(s.devices[0].laterInputs[0].levels, 0x4);
+  EXPECT_EQ(s.devices[0].laterInputs[1].after, 170000);
+  EXPECT_EQ(s.devices[0].laterInputs[1].levels, 0x0);
   EXPECT_EQ(s.devices[1].serialNumber, "0123456789ABCDEF");
   EXPECT_EQ(s.devices[1].location, 0xFFFFFFFFu);
   EXPECT_FALSE(s.devices[1].inUse);
-  EXPECT_EQ(s.devices[1].inputsChangeAfter, -1);
+  EXPECT_TRUE(s.devices[1].laterInputs.empty());
 }
 
 // Each bad line is told by its number, the word it goes wrong at and what is wrong there.
@@ -69,11 +73,17 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
        "location=0x100000000: a location is a 32-bit number"},
       {"device 6 \"A\" location=-1", "location=-1: a location is a 32-bit number"},
       {"device 6 \"A\" inputs-after=150:0x4",
-       "inputs-after=150:0x4: write DURATION:LEVELS, as in 150ms:0x4"},
+       "inputs-after=150:0x4: write DURATION:LEVELS, as in 150ms:0x4, each later than the one "
+       "before"},
       {"device 6 \"A\" inputs-after=150ms",
-       "inputs-after=150ms: write DURATION:LEVELS, as in 150ms:0x4"},
+       "inputs-after=150ms: write DURATION:LEVELS, as in 150ms:0x4, each later than the one "
+       "before"},
       {"device 6 \"A\" inputs-after=150ms:0x10",
-       "inputs-after=150ms:0x10: write DURATION:LEVELS, as in 150ms:0x4"},
+       "inputs-after=150ms:0x10: write DURATION:LEVELS, as in 150ms:0x4, each later than the "
+       "one before"},
+      {"device 6 \"A\" inputs-after=150ms:0x1 inputs-after=150ms:0x2",
+       "inputs-after=150ms:0x2: write DURATION:LEVELS, as in 150ms:0x4, each later than the one "
+       "before"},
       {"short-list", "short-list: short-list needs a count"},
       {"short-list two", "short-list: short-list needs a count"},
       {"fail-build-list now", "now: nothing follows fail-build-list"},

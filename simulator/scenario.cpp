@@ -32,12 +32,17 @@ bool parseTiming(const std::string& word, std::int64_t& microseconds) {
   return true;
 }
 
-// DURATION:LEVELS, as in 150ms:0x4
+// DURATION:LEVELS, as in 150ms:0x4; each later than the one before it on the line.
 bool parseLaterInputs(const std::string& word, SimulatedDevice& device) {
   const std::size_t colon = word.find(':');
-  return colon != std::string::npos &&
-         parseTiming(word.substr(0, colon), device.inputsChangeAfter) &&
-         parseLevels(word.substr(colon + 1), device.inputLevelsLater);
+  SimulatedDevice::LaterInputs later{};
+  if (colon == std::string::npos || !parseTiming(word.substr(0, colon), later.after) ||
+      !parseLevels(word.substr(colon + 1), later.levels)) {
+    return false;
+  }
+  if (!device.laterInputs.empty() && device.laterInputs.back().after >= later.after) return false;
+  device.laterInputs.push_back(later);
+  return true;
 }
 
 // cbus=txled,rxled,io,pwren: four function names or codes (0 to 15), CBUS0 first.
@@ -132,7 +137,8 @@ std::string parseOption(const std::string& word, SimulatedDevice& device) {
     return unless(parseLevels(value, device.notIoPins), "pins are a number from 0 to 0xF");
   }
   if (startsWith(word, "inputs-after=", value)) {
-    return unless(parseLaterInputs(value, device), "write DURATION:LEVELS, as in 150ms:0x4");
+    return unless(parseLaterInputs(value, device),
+                  "write DURATION:LEVELS, as in 150ms:0x4, each later than the one before");
   }
   if (startsWith(word, "fail-get-after=", value)) {
     if (!parseNumber(value, number) || number > 0xFFFF) return "a count from 0 to 65535";

@@ -29,10 +29,13 @@ struct SimulatedDevice {
   std::uint8_t notIoPins = 0;
   // get-bit-mode succeeds this many times on the device, then fails; negative: never fails so.
   int getsBeforeFailing = -1;
-  // From this many microseconds after the device's first open on, input pins read
-  // inputLevelsLater instead; negative: never.
-  std::int64_t inputsChangeAfter = -1;
-  std::uint8_t inputLevelsLater = 0x0F;
+  // From each time (microseconds after the device's first open) on, input pins read those levels
+  // instead, until the next time: a schedule in order of time, one entry per inputs-after= word.
+  struct LaterInputs {
+    std::int64_t after;
+    std::uint8_t levels;
+  };
+  std::vector<LaterInputs> laterInputs;
   // From this many microseconds after the device's first open on, it is pulled out for
   // unpluggedFor microseconds: its open handles fail from then on, and it is not listed nor
   // opened until it is plugged back in; negative: never.

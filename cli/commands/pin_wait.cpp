@@ -24,12 +24,20 @@ std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
 struct WaitOptions {
   explicit WaitOptions(const GivenOptions& given)
       : timeoutMs(given.duration("--timeout")),
-        everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)) {}
+        everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)),
+        timesShown(given.has("--time")) {}
   std::optional<std::uint32_t> timeoutMs;
   std::uint32_t everyMs;
+  bool timesShown;  // the text shows when the levels came
 };
 
 }  // namespace
+
+std::uint32_t wholeMsSince(std::int64_t from, std::int64_t to) {
+  const std::int64_t microseconds = to > from ? to - from : 0;
+  return static_cast<std::uint32_t>((microseconds + MICROSECONDS_PER_MILLISECOND - 1) /
+                                    MICROSECONDS_PER_MILLISECOND);
+}
 
 Outcome runWait(CommandContext& context) {
   const WaitOptions command(context.command.options);
@@ -40,8 +48,23 @@ Outcome runWait(CommandContext& context) {
   PinLevels levels;
   if (!device.read(levels)) return context.device.failed();
   // Counted from the end of the first read, the latest the device can have taken it, so that
-  // no one timing the reads at the device sees the wait give up early.
+  // no one timing the reads at the device sees the wait give up early. Every read is stamped so.
   const std::int64_t first = clock.now();
+  std::int64_t lastRead = first;
+  // The times of the read last made, never shorter than the true ones.
+  const auto result = [&](bool met) {
+    WaitResult wait{met,
+                    levels,
+                    wholeMsSince(first, lastRead),
+                    command.everyMs,
+                    std::nullopt,
+                    command.timesShown};
+    const SessionState* session = context.session;
+    if (session && session->lastWriteMade) {
+      wait.sinceWriteMs = wholeMsSince(*session->lastWriteMade, lastRead);
+    }
+    return wait;
+  };
   const bool timed = command.timeoutMs.has_value();
   const std::int64_t deadline =
       timed ? first + *command.timeoutMs * MICROSECONDS_PER_MILLISECOND : 0;
@@ -49,12 +72,12 @@ Outcome runWait(CommandContext& context) {
   std::int64_t readAt = first;
   for (;;) {
     const std::string unmet = unmetPins(condition, levels);
-    if (unmet.empty()) return Outcome::done(WaitResult{true, levels});
+    if (unmet.empty()) return Outcome::done(result(true));
     if (timed && readAt >= deadline) {
       return Outcome::failed(
           EXIT_TIMED_OUT,
           "timed out after " + durationText(*command.timeoutMs) + " waiting for " + unmet,
-          WaitResult{false, levels});
+          result(false));
     }
     // Reads keep to their times even when one is late; the last one is made at the limit. A
     // poll needs no precision: it sleeps on the timer.
@@ -63,5 +86,6 @@ Outcome runWait(CommandContext& context) {
     clock.sleepUntil(readAt);
     if (host.stopRequested()) return Outcome::interrupted();
     if (!device.read(levels)) return context.device.failed();
+    lastRead = clock.now();
   }
 }

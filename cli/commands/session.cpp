@@ -25,9 +25,9 @@ struct SessionOptions {
         release(given.has("--release")),
         leaseMs(given.duration("--lease")),
         leaseText(given.value("--lease") ? *given.value("--lease") : "") {}
-  bool stopOnError;  // end at the first reply that is not ok
-  bool exitOnEof;    // the end of standard input ends it, mid-command too
-  bool release;      // every pin an input before the close
+  bool stopOnError;                      // end at the first reply that is not ok
+  bool exitOnEof;                        // the end of standard input ends it, mid-command too
+  bool release;                          // every pin an input before the close
   std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it, mid-command too
   std::string leaseText;                 // the lease's DURATION as the user wrote it
 };
@@ -92,7 +92,7 @@ class Session {
       if (reopened.status != EXIT_DONE) return reopened;
     }
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
-                                         m_context.renderer, m_context.table, &m_written});
+                                         m_context.renderer, m_context.table, &m_state});
     const bool writes = std::holds_alternative<std::vector<TimedWrite>>(command.operands);
     if (outcome.status == EXIT_DONE && needsTheDevice && writes) {
       m_holding = true;
@@ -108,7 +108,7 @@ class Session {
     Outcome prepared = device.prepare(m_context.command.device, DeviceUse::HELD_OPEN,
                                       Action::Needs::SIX_OPERATIONS);
     if (prepared.status != EXIT_DONE) return prepared;
-    if (!device.open()->write(m_written)) return device.failed();
+    if (!device.open()->write(m_state.written)) return device.failed();
     m_context.renderer.note(REOPENED);
     return prepared;
   }
@@ -123,7 +123,7 @@ class Session {
 
   CommandContext& m_context;
   const SessionOptions m_options;
-  PinSettings m_written{};
+  SessionState m_state;
   // Whether a write has set the pins since the session began, so that a reopen has them to set.
   bool m_holding = false;
 };
@@ -138,7 +138,7 @@ Outcome runSession(CommandContext& context) {
 
 Outcome runSessionSet(CommandContext& context) {
   // Each group changes the pins it names, on top of what was last written.
-  PinSettings merged = *context.written;
+  PinSettings merged = context.session->written;
   std::vector<TimedWrite> writes = operandsOf<std::vector<TimedWrite>>(context.command);
   for (TimedWrite& write : writes) {
     for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
@@ -146,10 +146,11 @@ Outcome runSessionSet(CommandContext& context) {
     }
     write.settings = merged;
   }
-  if (!makeTimedWrites(*context.device.open(), writes, context.host)) {
+  if (!makeTimedWrites(*context.device.open(), writes, context.host,
+                       &context.session->lastWriteMade)) {
     return context.device.failed();
   }
-  *context.written = merged;
+  context.session->written = merged;
   return Outcome::done(PinsSet{});
 }
 

@@ -8,11 +8,15 @@
 // made.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cli/framework/cli_command.h"
 #include "cli/framework/command_host.h"
 #include "device/device_scope.h"
 
-// False when a write failed or the sequence was stopped.
-bool makeTimedWrites(DeviceScope& device, const std::vector<TimedWrite>& writes, CommandHost& host);
+// False when a write failed or the sequence was stopped. `lastWriteMade`, when given, is set to
+// the clock's time just before the driver call of each write that worked.
+bool makeTimedWrites(DeviceScope& device, const std::vector<TimedWrite>& writes, CommandHost& host,
+                     std::optional<std::int64_t>* lastWriteMade = nullptr);

@@ -73,7 +73,8 @@ class ArgumentReader {
       return quoted(row->name) + " is not an option of " + m_subcommand.name;
     }
     const bool again = std::find(m_given.begin(), m_given.end(), row) != m_given.end();
-    if (again && row->shown == OptionRow::Shown::IN_USAGE) {
+    if (again && (row->shown == OptionRow::Shown::IN_USAGE ||
+                  row->shown == OptionRow::Shown::IN_WORDS)) {
       return std::string(row->name) + " is given twice";
     }
     m_given.push_back(row);
@@ -110,7 +111,8 @@ class ArgumentReader {
              " needs a DEVICE: a DESCRIPTION, --serial or --location";
     }
     if (!m_subcommand.words) return "";
-    return m_subcommand.words(m_subcommand, m_operands, m_state.command.operands);
+    return m_subcommand.words(m_subcommand, m_operands, m_state.command.options,
+                              m_state.command.operands);
   }
 
   const Subcommand& m_subcommand;

@@ -241,6 +241,12 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"wait", "B", "CBUS2=on"}, "'CBUS2=on': the level must be high or low"},
       {{"wait", "B", "100ms"}, "'100ms' is not a pin level; write CBUSn=high or CBUSn=low"},
       {{"wait", "B", "CBUS2=high", "CBUS2=low"}, "CBUS2 is named twice"},
+      // What watch ends at.
+      {{"watch", "B", "CBUS2=high"},
+       "'CBUS2=high': the levels to end at go after --until, as in --until CBUS2=high"},
+      {{"watch", "B", "--until"}, "--until needs the levels to end at, such as --until CBUS2=high"},
+      {{"watch", "B", "--until", "CBUS2=in"}, "'CBUS2=in': wait waits for high or low"},
+      {{"watch", "B", "--for", "0ms"}, "'0ms'" + notADuration},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -60,10 +60,11 @@ struct RowPointers {
   Iterator end() const { return {last}; }
 };
 
-// Reads a subcommand's plain words, those after its DEVICE, into what its command reads;
-// gives the reason when they cannot be used. A row without one takes no such words.
+// Reads a subcommand's plain words, those after its DEVICE, into what its command reads, with
+// the options given beside them; gives the reason when they cannot be used. A row without one
+// takes no such words.
 using WordReader = std::string (*)(const Subcommand& row, const std::vector<std::string>& words,
-                                   Operands& operands);
+                                   const GivenOptions& options, Operands& operands);
 
 struct Subcommand {
   // What a row is to a session: the subcommand that reads the session's commands (the help lists
@@ -103,6 +104,7 @@ struct OptionRow {
     IN_USAGE,   // in the usage line of each subcommand that takes it
     AS_DEVICE,  // a way to name the DEVICE: in the legend of DEVICE
     AS_HELP,    // asks for the help: "SUBCOMMAND --help"
+    IN_WORDS,   // in the plain words its subcommands' usage shows, as "[--until CBUSn=...]"
   };
   const char* name;       // "--serial"; matched without regard to case
   const char* valueName;  // "SERIAL", or "DURATION", which the parser checks; null for none

@@ -94,7 +94,9 @@ void addOptions(std::vector<std::string>& lines, const CommandTable& table,
     if (only && !takesOption(*only, *row, false)) continue;
     std::string line = "  " + optionWords(*row);
     line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
-    if (row->shown == Shown::IN_USAGE && !only) line += takers(*row, table) + ": ";
+    if ((row->shown == Shown::IN_USAGE || row->shown == Shown::IN_WORDS) && !only) {
+      line += takers(*row, table) + ": ";
+    }
     // What goes on below a help too long for its line stands in the help's column.
     addWrapped(lines, line + filledIn(row->help), OPTION_COLUMN - 2);
   }

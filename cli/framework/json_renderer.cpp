@@ -58,7 +58,11 @@ class JsonFields : public ResultFields {
   void word(const char* name, const std::string& value, const std::string&) override {
     m_into[name] = value;
   }
-  void words(const char* name, const std::vector<std::string>& words) override {
+  void number(const char* name, std::int64_t value, const std::string&) override {
+    m_into[name] = value;
+  }
+  void words(const char* name, const std::vector<std::string>& words,
+             const std::string&) override {
     m_into[name] = Json::array();
     for (const std::string& word : words) m_into[name].push_back(word);
   }

@@ -4,6 +4,9 @@
 // session's replies are made from the same values.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,10 +29,25 @@ struct DeviceList {
 // set: every write was made.
 struct PinsSet {};
 
-// wait: whether the levels came, and the last levels read.
+// wait: whether the levels came, the last levels read, and when: from the wait's first read to
+// the read that met it (or its last), and in a session from the session's last write to that
+// read, in whole milliseconds rounded up; every read stamped when its driver call returned.
 struct WaitResult {
   bool met = false;
   PinLevels levels;
+  std::uint32_t afterMs = 0;
+  std::uint32_t everyMs = 0;                 // the poll period: the resolution of the times
+  std::optional<std::uint32_t> sinceWriteMs;  // none outside a session, or before its first write
+  bool timesShown = false;                    // --time: the text shows the times too
+};
+
+// watch: the levels of one read, when it came (from the first read, in whole milliseconds rounded
+// up) and the pins that differ from the read before; the first read changes none.
+struct PinChange {
+  std::uint32_t tMs = 0;
+  PinLevels levels;
+  std::array<bool, CBUS_PIN_COUNT> changed{};
+  bool first = false;
 };
 
 struct HelpText {
@@ -46,8 +64,8 @@ struct VersionText {
 };
 
 // Nothing (sleep, quit, a session's end, a failure), or one of the results: read gives the
-// levels, check the functions, check --drive-pins the verdicts.
-using Result = std::variant<std::monostate, DeviceList, PinsSet, PinLevels, WaitResult,
+// levels, check the functions, check --drive-pins the verdicts, watch a change at a time.
+using Result = std::variant<std::monostate, DeviceList, PinsSet, PinLevels, WaitResult, PinChange,
                             CbusFunctions, PinVerdicts, HelpText, CommandNames, VersionText>;
 
 struct Outcome {

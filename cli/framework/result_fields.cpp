@@ -34,6 +34,26 @@ void describe(const PinLevels& levels, ResultFields& fields) {
 void describe(const WaitResult& wait, ResultFields& fields) {
   fields.flag("met", wait.met, ResultFields::In::NOT_IN_A_REPLY);
   fields.pins("levels", levelWords(wait.levels));
+  const auto shown = [&](const char* word, std::uint32_t ms) {
+    return wait.timesShown ? word + std::to_string(ms) + "ms" : std::string();
+  };
+  fields.number("after_ms", wait.afterMs, shown("after=", wait.afterMs));
+  fields.number("every_ms", wait.everyMs, "");
+  if (wait.sinceWriteMs) {
+    fields.number("since_write_ms", *wait.sinceWriteMs, shown("since-write=", *wait.sinceWriteMs));
+  }
+}
+
+void describe(const PinChange& change, ResultFields& fields) {
+  fields.number("t_ms", change.tMs, "t=" + std::to_string(change.tMs) + "ms");
+  fields.pins("levels", levelWords(change.levels));
+  std::vector<std::string> changed;
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (change.changed[n]) changed.push_back("CBUS" + std::to_string(n));
+  }
+  std::string text;
+  for (const std::string& pin : changed) text += (text.empty() ? "changed=" : ",") + pin;
+  fields.words("changed", changed, text);
 }
 
 void describe(const CbusFunctions& functions, ResultFields& fields) {
@@ -54,7 +74,9 @@ void describe(const HelpText& help, ResultFields& fields) {
 }
 
 void describe(const CommandNames& commands, ResultFields& fields) {
-  fields.words("commands", commands.names);
+  std::string text;
+  for (const std::string& name : commands.names) text += (text.empty() ? "" : " ") + name;
+  fields.words("commands", commands.names, text);
 }
 
 void describe(const VersionText& version, ResultFields& fields) {

@@ -1,10 +1,12 @@
 // How each result is written, said once per result type: which fields it has, each field's JSON
 // name and its text form, in the manner of iproute2's print_* calls, each of which writes its
-// value as text or as JSON. Every renderer, text and JSON, one-shot and a session's replies, is
-// made from these descriptions alone: a result type without its describe() does not compile.
+// value as text or as JSON. A result's text is one line, its fields' texts a space apart, but for
+// a list of lines or of devices. Every renderer, text and JSON, one-shot and a session's replies,
+// is made from these descriptions alone: a result type without its describe() does not compile.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,8 +27,11 @@ class ResultFields {
   virtual void flag(const char* name, bool value, In in = In::EVERY_FORM) = 0;
   // Text: `text`; JSON: "name": "value".
   virtual void word(const char* name, const std::string& value, const std::string& text) = 0;
-  // Text: the words on one line, a space between two; JSON: "name": ["word", ...].
-  virtual void words(const char* name, const std::vector<std::string>& words) = 0;
+  // Text: `text`, or nothing when it is empty; JSON: "name": value.
+  virtual void number(const char* name, std::int64_t value, const std::string& text) = 0;
+  // Text: `text`, or nothing when it is empty; JSON: "name": ["word", ...].
+  virtual void words(const char* name, const std::vector<std::string>& words,
+                     const std::string& text) = 0;
   // Text: each line; JSON: nothing (the help, which is only ever text).
   virtual void lines(const std::vector<std::string>& lines) = 0;
   // Text: a line per device, as list, list --long or list --all prints it; JSON: the result is
@@ -40,6 +45,7 @@ void describe(const DeviceList& list, ResultFields& fields);
 void describe(const PinsSet& set, ResultFields& fields);
 void describe(const PinLevels& levels, ResultFields& fields);
 void describe(const WaitResult& wait, ResultFields& fields);
+void describe(const PinChange& change, ResultFields& fields);
 void describe(const CbusFunctions& functions, ResultFields& fields);
 void describe(const PinVerdicts& verdicts, ResultFields& fields);
 void describe(const HelpText& help, ResultFields& fields);

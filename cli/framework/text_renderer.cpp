@@ -10,39 +10,49 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A result's text: its lines, as standard output shows them.
+// A result's text: its lines, as standard output shows them. The fields of one result share a
+// line, a space apart; a list of lines or of devices is a line each.
 class TextFields : public ResultFields {
  public:
   void pins(const char*, const PinWords& words) override {
-    lines_.push_back(pinsLine([&](int n) { return words[n]; }));
+    add(pinsLine([&](int n) { return words[n]; }));
   }
   void flag(const char*, bool, In) override {}
-  void word(const char*, const std::string&, const std::string& text) override {
-    lines_.push_back(text);
-  }
-  void words(const char*, const std::vector<std::string>& words) override {
-    std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
-    lines_.push_back(line);
+  void word(const char*, const std::string&, const std::string& text) override { add(text); }
+  void number(const char*, std::int64_t, const std::string& text) override { add(text); }
+  void words(const char*, const std::vector<std::string>&, const std::string& text) override {
+    add(text);
   }
   void lines(const std::vector<std::string>& lines) override {
     lines_.insert(lines_.end(), lines.begin(), lines.end());
   }
   void devices(const DeviceList& list) override {
     for (const ListedDevice& device : list.devices) {
-      lines_.push_back(list.all ? std::to_string(device.typeCode) + "\t" + longListLine(device)
+      lines_.push_back(list.all       ? std::to_string(device.typeCode) + "\t" + longListLine(device)
                        : list.details ? longListLine(device)
                                       : device.description);
     }
   }
 
+  Lines done() {
+    if (!m_line.empty()) lines_.push_back(m_line);
+    return lines_;
+  }
+
+ private:
+  void add(const std::string& text) {
+    if (text.empty()) return;
+    m_line += (m_line.empty() ? "" : " ") + text;
+  }
+
   Lines lines_;
+  std::string m_line;
 };
 
 Lines resultLines(const Result& result) {
   TextFields fields;
   describe(result, fields);
-  return fields.lines_;
+  return fields.done();
 }
 
 // The result on the reply's line: each of its lines after a space.

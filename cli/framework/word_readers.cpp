@@ -85,7 +85,8 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
   return "";
 }
 
-std::string readLevels(const Subcommand&, const Words& words, Operands& operands) {
+std::string readLevels(const Subcommand&, const Words& words, const GivenOptions&,
+                            Operands& operands) {
   PinCondition& condition = operands.emplace<PinCondition>();
   for (const std::string& word : words) {
     int pin = 0;
@@ -98,15 +99,18 @@ std::string readLevels(const Subcommand&, const Words& words, Operands& operands
   return "";
 }
 
-std::string readTimedWrites(const Subcommand&, const Words& words, Operands& operands) {
+std::string readTimedWrites(const Subcommand&, const Words& words, const GivenOptions&,
+                            Operands& operands) {
   return timedWrites(words, operands, false);
 }
 
-std::string readPinChanges(const Subcommand&, const Words& words, Operands& operands) {
+std::string readPinChanges(const Subcommand&, const Words& words, const GivenOptions&,
+                            Operands& operands) {
   return timedWrites(words, operands, true);
 }
 
-std::string readOneDuration(const Subcommand& row, const Words& words, Operands& operands) {
+std::string readOneDuration(const Subcommand& row, const Words& words, const GivenOptions&,
+                            Operands& operands) {
   const std::string name = row.name;
   if (words.size() != 1) return name + " needs one DURATION, such as 100ms";
   const std::optional<std::uint32_t> milliseconds = parseDuration(words[0]);

@@ -27,10 +27,14 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 
 // set's words: groups of pin settings, one write each, with a DURATION between two groups; none
 // is one write making every pin an input.
-std::string readTimedWrites(const Subcommand& row, const Words& words, Operands& operands);
+std::string readTimedWrites(const Subcommand& row, const Words& words, const GivenOptions& options,
+                            Operands& operands);
 // A session's set: as set's, with at least one pin named.
-std::string readPinChanges(const Subcommand& row, const Words& words, Operands& operands);
+std::string readPinChanges(const Subcommand& row, const Words& words, const GivenOptions& options,
+                            Operands& operands);
 // wait's words: CBUSn=high|low, at least one.
-std::string readLevels(const Subcommand& row, const Words& words, Operands& operands);
+std::string readLevels(const Subcommand& row, const Words& words, const GivenOptions& options,
+                            Operands& operands);
 // One DURATION.
-std::string readOneDuration(const Subcommand& row, const Words& words, Operands& operands);
+std::string readOneDuration(const Subcommand& row, const Words& words, const GivenOptions& options,
+                            Operands& operands);

@@ -87,6 +87,38 @@ bool asksForJson(const CliCase& c) {
   });
 }
 
+namespace {
+
+// Whether a JSON value is the one a case expects: equal, but for a time measured from the clock
+// ("after_ms", "since_write_ms", "t_ms"), which may be longer than the case's, never shorter.
+bool sameValue(const nlohmann::json& want, const nlohmann::json& got) {
+  if (want.is_object() && got.is_object()) {
+    if (want.size() != got.size()) return false;
+    for (auto field = want.begin(); field != want.end(); ++field) {
+      if (!got.contains(field.key())) return false;
+      const nlohmann::json& value = got[field.key()];
+      const std::string& key = field.key();
+      const bool measured = key == "after_ms" || key == "since_write_ms" || key == "t_ms";
+      if (measured && field->is_number() && value.is_number()) {
+        if (value.get<double>() < field->get<double>()) return false;
+      } else if (!sameValue(*field, value)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (want.is_array() && got.is_array()) {
+    if (want.size() != got.size()) return false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (!sameValue(want[i], got[i])) return false;
+    }
+    return true;
+  }
+  return want == got;
+}
+
+}  // namespace
+
 std::string jsonLinesDiffer(const std::string& expected, const std::string& actual) {
   const std::vector<std::string> want = linesOf(expected);
   const std::vector<std::string> got = linesOf(actual);
@@ -97,7 +129,7 @@ std::string jsonLinesDiffer(const std::string& expected, const std::string& actu
   for (std::size_t i = 0; i < want.size(); ++i) {
     const nlohmann::json value = nlohmann::json::parse(got[i], nullptr, false);
     if (value.is_discarded()) return "line " + std::to_string(i + 1) + " is no JSON: " + got[i];
-    if (value != nlohmann::json::parse(want[i], nullptr, false)) {
+    if (!sameValue(nlohmann::json::parse(want[i], nullptr, false), value)) {
       return "line " + std::to_string(i + 1) + " is " + got[i] + ", not " + want[i];
     }
   }
@@ -177,9 +209,14 @@ std::string helpText() {
   quorrel-cli read DEVICE [--json]
       print the levels of the four pins
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
-        [--every DURATION] [--json]
+        [--every DURATION] [--time] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
+  quorrel-cli watch DEVICE [--until CBUSn=high|low ...] [--every DURATION]
+        [--for DURATION] [--json]
+      read the pins at once, then every 10ms (or --every); print the levels with
+      t=0ms, then each change as it comes (t=1234ms ... changed=CBUS1); a change
+      shorter than the period can be missed; it drives nothing
   quorrel-cli check DEVICE [--drive-pins] [--json]
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
@@ -192,7 +229,7 @@ std::string helpText() {
             as set, but only the pins named change
         read
             ok and the levels
-        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION]
+        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
             as wait
         sleep DURATION
             ok once that long has passed
@@ -215,7 +252,13 @@ options:
   --all                list: every device the driver reports, of any kind, in
                        the driver's order, each with its type code first
   --timeout DURATION   wait: give up after this long, with status 4
-  --every DURATION     wait: read this often (10ms when not given)
+  --every DURATION     wait, watch: read this often (10ms when not given)
+  --time               wait: end the levels line with when they came:
+                       after=212ms from the first read (and since-write=215ms in
+                       a session, from its last write)
+  --for DURATION       watch: end after this long
+  --until              watch: end once the levels after it are read: --until
+                       CBUS2=high
   --stop-on-error      session: end at the first reply that is not ok
   --exit-on-eof        session: end as soon as standard input ends, even in the
                        middle of a command; use it when a program drives the
@@ -226,8 +269,8 @@ options:
   --release            session: make every pin an input before the session
                        closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM
-  --json               list, set, read, wait, check, session: write the result,
-                       or the error, as one line of JSON
+  --json               list, set, read, wait, watch, check, session: write the
+                       result, or the error, as one line of JSON
 DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
 DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
 exit status: 0 done; 1 a device operation failed, no device or more than one
@@ -291,13 +334,16 @@ options:
 std::string waitHelp() {
   return std::string(R"(usage:
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
-        [--every DURATION] [--json]
+        [--every DURATION] [--time] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
 options:
 )") + DEVICE_OPTIONS +
          R"(  --timeout DURATION   give up after this long, with status 4
   --every DURATION     read this often (10ms when not given)
+  --time               end the levels line with when they came: after=212ms from
+                       the first read (and since-write=215ms in a session, from
+                       its last write)
 )" + JSON_OPTION +
          DEVICE_WORDS + ";\n" + DURATION_WORDS + EXIT_STATUSES;
 }
@@ -877,7 +923,7 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" inputs=0x1"},
        {"wait", "B", "CBUS2=high", "--timeout", "1ms", "--json"},
        R"({"met": false, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "low", )"
-       R"("CBUS3": "low"}})"
+       R"("CBUS3": "low"}, "after_ms": 1, "every_ms": 10})"
        "\n",
        "quorrel-cli: timed out after 1ms waiting for CBUS2=high\n",
        4,
@@ -957,7 +1003,8 @@ std::vector<CliCase> sharedCliCases() {
        R"({"ok": true})"
        "\n"
        R"({"ok": false, "status": 4, "timeout": true, "levels": {"CBUS0": "high", )"
-       R"("CBUS1": "high", "CBUS2": "low", "CBUS3": "low"}})"
+       R"("CBUS1": "high", "CBUS2": "low", "CBUS3": "low"}, "after_ms": 1, "every_ms": 10, )"
+       R"("since_write_ms": 1})"
        "\n"
        R"({"ok": false, "status": 2, "error": "unknown command 'fr\\xE9d'"})"
        "\n"

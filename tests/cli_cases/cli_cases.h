@@ -26,7 +26,8 @@ std::vector<CliCase> sharedCliCases();
 bool asksForJson(const CliCase& c);
 
 // Empty when each line of `actual` is strict JSON of the same value as the same line of
-// `expected` (lines end in "\n", a "\r" before it aside); else what differs.
+// `expected` (lines end in "\n", a "\r" before it aside), a time the clock measured being at
+// least the expected one; else what differs.
 std::string jsonLinesDiffer(const std::string& expected, const std::string& actual);
 
 // What is wrong with a line quorrel-cli writes on standard error, by the one style of its lines:

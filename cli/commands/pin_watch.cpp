@@ -1,0 +1,79 @@
+#include "cli/commands/pin_watch.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "cli/commands/pin_wait.h"
+#include "cli/framework/command_line.h"
+
+namespace {
+
+// What watch is asked for.
+struct WatchOptions {
+  explicit WatchOptions(const GivenOptions& given)
+      : everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)),
+        forMs(given.duration("--for")) {}
+  std::uint32_t everyMs;
+  std::optional<std::uint32_t> forMs;
+};
+
+bool met(const PinCondition& condition, const PinLevels& levels) {
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+    if (condition.named[n] && levels.high[n] != condition.levels.high[n]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string readUntilLevels(const Subcommand& row, const Words& words, const GivenOptions& options,
+                            Operands& operands) {
+  const bool until = options.has("--until");
+  if (words.empty()) {
+    return until ? "--until needs the levels to end at, such as --until CBUS2=high" : "";
+  }
+  if (!until) {
+    return quoted(words.front()) + ": the levels to end at go after --until, as in --until " +
+           "CBUS2=high";
+  }
+  return readLevels(row, words, options, operands);
+}
+
+Outcome runWatch(CommandContext& context) {
+  const WatchOptions options(context.command.options);
+  // The parser gave levels exactly when --until was given.
+  const PinCondition* until = std::get_if<PinCondition>(&context.command.operands);
+  const CommandHost& host = context.host;
+  Clock& clock = context.host.clock();
+  DeviceScope& device = *context.device.open();
+  Renderer& renderer = context.renderer;
+  PinChange change;
+  if (!device.read(change.levels)) return context.device.failed();
+  const std::int64_t first = clock.now();
+  change.first = true;
+  const std::int64_t deadline =
+      options.forMs ? first + *options.forMs * MICROSECONDS_PER_MILLISECOND : 0;
+  const std::int64_t every = options.everyMs * MICROSECONDS_PER_MILLISECOND;
+  renderer.show(Outcome::done(change));
+  PinLevels before = change.levels;
+  for (std::int64_t readAt = first;;) {
+    if (renderer.outputFailed()) return Outcome::done();
+    if (until && met(*until, before)) return Outcome::done();
+    if (options.forMs && readAt >= deadline) return Outcome::done();
+    readAt += every;
+    if (options.forMs) readAt = std::min(readAt, deadline);
+    clock.sleepUntil(readAt);
+    if (host.stopRequested()) return Outcome::interrupted();
+    PinLevels levels;
+    if (!device.read(levels)) return context.device.failed();
+    const std::int64_t readEnd = clock.now();
+    change = PinChange{wholeMsSince(first, readEnd), levels, {}, false};
+    bool any = false;
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      change.changed[n] = levels.high[n] != before.high[n];
+      any = any || change.changed[n];
+    }
+    if (any) renderer.show(Outcome::done(change));
+    before = levels;
+  }
+}
