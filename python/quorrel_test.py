@@ -310,6 +310,42 @@ class BoardTest(unittest.TestCase):
                 held[pin] = driven or held[pin]
         self.assertEqual(bench.masks()[-1], "0x00", "released at the end")
 
+    def test_a_wait_says_when_its_levels_came(self):
+        bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=200ms:0x4')
+        with quorrel.Board(serial="S1") as board:
+            levels = board.wait(CBUS2="low")
+            self.assertEqual((levels.after, levels.since_write), (0.0, None), "no write yet")
+            board.set(CBUS0="low")
+            levels = board.wait(CBUS2="high", every=0.005)
+        self.assertIsInstance(levels, dict)
+        self.assertEqual(levels["CBUS2"], "high")
+        self.assertEqual(levels.every, 0.005)
+        writes = [start for _, start in bench.writes()]
+        reads = [int(re.search(r" t=(\d+)", line).group(1)) for line in bench.calls()
+                 if line.startswith("get-bit-mode")]
+        self.assertGreaterEqual(levels.since_write * 1e6, reads[-1] - writes[0],
+                                "never shorter than the log's time from the write")
+        # Rounded up, and the read stamped when it returned: the log times it from its start.
+        self.assertLessEqual(levels.since_write * 1e6, reads[-1] - writes[0] + 2000)
+        self.assertLess(levels.after, levels.since_write)
+
+    def test_watch_gives_each_change_and_ends_the_program_when_closed(self):
+        bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=200ms:0x4 '
+                            'inputs-after=260ms:0x0')
+        changes = list(quorrel.watch(serial="S1", every=0.001, for_=0.5))
+        self.assertEqual([(levels["CBUS2"], changed) for _, levels, changed in changes],
+                         [("low", []), ("high", ["CBUS2"]), ("low", ["CBUS2"])])
+        self.assertEqual(changes[0][0], 0.0)
+        self.assertAlmostEqual(changes[2][0] - changes[1][0], 0.06, delta=0.01)
+        self.assertEqual(bench.masks(), [], "watch drives nothing")
+        watching = quorrel.watch(serial="S1", until={"CBUS2": "high"})
+        first = next(watching)
+        self.assertEqual(first[1]["CBUS2"], "low")
+        watching.close()
+        reads = len(bench.calls())
+        time.sleep(0.3)
+        self.assertEqual(len(bench.calls()), reads, "the program ended with the generator")
+
     def test_two_boards_in_two_threads(self):
         bench = self.attach('device 6 "A"', 'device 6 "B"')
         failures = []

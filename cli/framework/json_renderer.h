@@ -6,7 +6,9 @@
 //                        "in_use": false, "type": 6}, ...]   ([] when none, status 1)
 //   set                {"ok": true}
 //   read               {"levels": {"CBUS0": "high", ...}}
-//   wait               {"met": true, "levels": {...}}   ("met": false on a timeout, status 4)
+//   wait               {"met": true, "levels": {...}, "after_ms": 212, "every_ms": 5}
+//                      ("met": false on a timeout, status 4; "since_write_ms" in a session)
+//   watch              {"t_ms": 1234, "levels": {...}, "changed": ["CBUS1"]}, one a line
 //   check              {"functions": {"CBUS0": "io", ...}, "all_io": true}
 //   check --drive-pins {"pins": {"CBUS0": "ok", ...}, "all_follow": true}
 //   --version          {"version": "1.0"}

@@ -339,6 +339,8 @@ class QuorrelCliRun : public testing::Test {
     std::ofstream scenario(m_scenario, std::ios::binary | std::ios::trunc);
     for (const std::string& line : bench) scenario << line << "\n";
   }
+  // The simulator's log as it stands, each line with its time.
+  Strings logLines() const { return stampedLogLines(readFile(m_log)); }
   Strings callsInShort() const {
     Strings calls;
     for (const std::string& line : stampedLogLines(readFile(m_log))) calls.push_back(inShort(line));
@@ -625,6 +627,120 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
   const Strings calls = callsInShort();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "open B"), 1);
   ASSERT_FALSE(calls.empty()) << "no call reached the driver";
+  EXPECT_EQ(calls.back(), "close");
+}
+
+// The number after `key` in a line ("after=" in "... after=148ms"); -1 when there is none.
+long long numberAfter(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(key);
+  return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size()));
+}
+
+// The levels of a read in the log, bits 0-3 of its state.
+unsigned levelsOf(const std::string& getLine) {
+  return static_cast<unsigned>(std::stoul(field(getLine, "state"), nullptr, 0)) & 0x0F;
+}
+
+// A time the program gives, whole milliseconds rounded up, against the difference of two call
+// starts in the log: never less (but for the calls themselves, which the log times from their
+// start and the program from their end), and no more than the rounding and a call over.
+void expectTimeAgrees(long long givenMs, long long fromUs, long long toUs, const char* what) {
+  const long long logged = toUs - fromUs;
+  EXPECT_GE(givenMs * 1000 + 200, logged) << what << ": shorter than the log's " << logged << " us";
+  EXPECT_LE(givenMs * 1000, logged + 2000) << what << ": longer than the log's " << logged << " us";
+}
+
+// A wait in a session says when its levels came, from its first read and from the session's
+// last write, as the simulator's log times those calls. CBUS2 comes 150 ms after the open.
+TEST_F(QuorrelCliRun, AWaitsTimesAgreeWithTheSimulatorsLog) {
+  writeScenario({"device 6 \"B\" inputs=0x0 inputs-after=150ms:0x4"});
+  SessionThroughPipes session({"session", "B"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+  session.send("set CBUS0=low");
+  EXPECT_EQ(session.reply(), "ok");
+  session.send("wait CBUS2=high --every 5ms --time");
+  const std::string reply = session.reply();
+  session.send("quit");
+  EXPECT_EQ(session.reply(), "ok");
+  EXPECT_EQ(reply.rfind("ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=", 0), 0u) << reply;
+  const long long after = numberAfter(reply, "after=");
+  const long long sinceWrite = numberAfter(reply, "since-write=");
+  const Strings log = logLines();
+  const std::vector<long long> writes = startTimes(log, "set-bit-mode");
+  const std::vector<long long> reads = startTimes(log, "get-bit-mode");
+  ASSERT_EQ(writes.size(), 1u);
+  ASSERT_GE(reads.size(), 2u);
+  expectTimeAgrees(after, reads.front(), reads.back(), "after");
+  EXPECT_GE(sinceWrite * 1000, reads.back() - writes.front()) << "since-write is never shorter";
+  expectTimeAgrees(sinceWrite, writes.front(), reads.back(), "since-write");
+}
+
+// watch at 1 ms, changes 20 ms apart: each printed once, in order, with the time the log gives
+// the read that saw it.
+TEST_F(QuorrelCliRun, WatchPrintsEveryChangeOnceInOrderWithTheTimeOfItsRead) {
+  const Strings bench{
+      "device 6 \"B\" inputs=0x0 inputs-after=100ms:0x4 inputs-after=120ms:0x0 "
+      "inputs-after=140ms:0x8 inputs-after=160ms:0x0"};
+  const struct {
+    const char* name;
+    Strings words;
+    std::vector<std::string> lines;  // each line after its t=...ms
+  } cases[] = {
+      {"--for",
+       {"watch", "B", "--every", "1ms", "--for", "300ms"},
+       {"CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
+        "CBUS0=low CBUS1=low CBUS2=high CBUS3=low changed=CBUS2",
+        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS2",
+        "CBUS0=low CBUS1=low CBUS2=low CBUS3=high changed=CBUS3",
+        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS3"}},
+      {"--until",
+       {"watch", "B", "--every", "1ms", "--until", "CBUS3=high"},
+       {"CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
+        "CBUS0=low CBUS1=low CBUS2=high CBUS3=low changed=CBUS2",
+        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS2",
+        "CBUS0=low CBUS1=low CBUS2=low CBUS3=high changed=CBUS3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run(bench, c.words);
+    EXPECT_EQ(outcome.status, 0u) << outcome.errors;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < outcome.output.size();) {
+      const std::size_t end = outcome.output.find("\r\n", at);
+      if (end == std::string::npos) break;
+      lines.push_back(outcome.output.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), c.lines.size()) << outcome.output;
+    // The reads that saw a change, in the log: the first, then each that differs from the one
+    // before.
+    std::vector<std::string> seen;
+    for (const std::string& line : outcome.calls) {
+      if (!startsWith(line, "get-bit-mode")) continue;
+      if (seen.empty() || levelsOf(line) != levelsOf(seen.back())) seen.push_back(line);
+    }
+    ASSERT_EQ(seen.size(), lines.size()) << "a change printed twice, or one missed";
+    const long long first = std::stoll(field(seen.front(), "t"));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].substr(lines[i].find(' ') + 1), c.lines[i]);
+      expectTimeAgrees(numberAfter(lines[i], "t="), first, std::stoll(field(seen[i], "t")), "t");
+    }
+    EXPECT_EQ(startTimes(outcome.calls, "set-bit-mode").size(), 0u) << "watch drives nothing";
+    EXPECT_TRUE(startsWith(outcome.calls.back(), "close"));
+  }
+}
+
+TEST_F(QuorrelCliRun, AWatchWhoseReaderIsGoneEndsAtItsNextLineWithTheDeviceClosed) {
+  writeScenario({"device 6 \"B\" inputs=0x0 inputs-after=500ms:0x4"});
+  SessionThroughPipes watch({"watch", "B", "--every", "1ms"});
+  ASSERT_TRUE(watch.started());
+  EXPECT_EQ(watch.reply(), "t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low");
+  watch.closeBoth();
+  EXPECT_TRUE(watch.endsWithin(5000)) << "still running after the change it could not write";
+  EXPECT_EQ(watch.exitStatus(), 1u);
+  const Strings calls = callsInShort();
+  ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "close");
 }
 
