@@ -81,46 +81,46 @@ std::string setDrivePins(ParseState& state, const std::string&) {
 // a command's own, the field of that command that reads it
 
 constexpr OptionRow OPTION_ROWS[] = {
-    {"--serial", "SERIAL", "the device with this serial number", TakenBy::EVERY_DEVICE, "",
+    {"--serial", "SERIAL", "the device with this serial number", "", TakenBy::EVERY_DEVICE,
      Shown::AS_DEVICE, &setSerial},
-    {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)",
-     TakenBy::EVERY_DEVICE, "", Shown::AS_DEVICE, &setLocation},
-    {"--long", nullptr, "add each one's serial number, location and use", TakenBy::ITS_SUBCOMMANDS,
-     "list", Shown::IN_USAGE},
+    {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)", "",
+     TakenBy::EVERY_DEVICE, Shown::AS_DEVICE, &setLocation},
+    {"--long", nullptr, "add each one's serial number, location and use", "list",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--all", nullptr,
      "every device the driver reports, of any kind, in the driver's order, each with its type "
      "code first",
-     TakenBy::ITS_SUBCOMMANDS, "list", Shown::IN_USAGE},
-    {"--timeout", "DURATION", "give up after this long, with status 4", TakenBy::ITS_SUBCOMMANDS,
-     "wait", Shown::IN_USAGE},
-    {"--every", "DURATION", "read this often ({every} when not given)", TakenBy::ITS_SUBCOMMANDS,
-     "wait watch", Shown::IN_USAGE},
+     "list", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+    {"--timeout", "DURATION", "give up after this long, with status 4", "wait",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+    {"--every", "DURATION", "read this often ({every} when not given)", "wait watch",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--time", nullptr,
      "end the levels line with when they came: after=212ms from the first read (and "
      "since-write=215ms in a session, from its last write)",
-     TakenBy::ITS_SUBCOMMANDS, "wait", Shown::IN_USAGE},
-    {"--for", "DURATION", "end after this long", TakenBy::ITS_SUBCOMMANDS, "watch",
+     "wait", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+    {"--for", "DURATION", "end after this long", "watch", TakenBy::ITS_SUBCOMMANDS,
      Shown::IN_USAGE},
-    {"--until", nullptr, "end once the levels after it are read: --until CBUS2=high",
-     TakenBy::ITS_SUBCOMMANDS, "watch", Shown::IN_WORDS},
-    {"--stop-on-error", nullptr, "end at the first reply that is not ok", TakenBy::ITS_SUBCOMMANDS,
-     "session", Shown::IN_USAGE},
+    {"--until", nullptr, "end once the levels after it are read: --until CBUS2=high", "watch",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_WORDS},
+    {"--stop-on-error", nullptr, "end at the first reply that is not ok", "session",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--exit-on-eof", nullptr,
      "end as soon as standard input ends, even in the middle of a command; use it when a program "
      "drives the session",
-     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
+     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--lease", "DURATION",
      "end, as --exit-on-eof does, when nothing has come on standard input for this long; any "
      "byte renews it, a blank line too",
-     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
+     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--release", nullptr, "make every pin an input before the session closes the device",
-     TakenBy::ITS_SUBCOMMANDS, "session", Shown::IN_USAGE},
-    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM",
-     TakenBy::ITS_SUBCOMMANDS, "check", Shown::IN_USAGE, &setDrivePins},
-    {"--json", nullptr, "write the result, or the error, as one line of JSON",
-     TakenBy::EVERY_SUBCOMMAND, "", Shown::IN_USAGE, &setJson},
-    {"--help", nullptr, "print SUBCOMMAND's help instead of running it", TakenBy::EVERY_SUBCOMMAND,
-     "", Shown::AS_HELP, &setHelp},
+     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", "check",
+     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins},
+    {"--json", nullptr, "write the result, or the error, as one line of JSON", "",
+     TakenBy::EVERY_SUBCOMMAND, Shown::IN_USAGE, &setJson},
+    {"--help", nullptr, "print SUBCOMMAND's help instead of running it", "",
+     TakenBy::EVERY_SUBCOMMAND, Shown::AS_HELP, &setHelp},
 };
 
 // The row of that name.
@@ -137,57 +137,56 @@ constexpr const OptionRow* optionNamed(const char* name) {
 // --- the subcommands and a session's commands
 
 const Subcommand SESSION_COMMANDS[] = {
-    {"set", false, &readPinChanges, InSession::NOTHING,
+    {"set", InSession::NOTHING, false, &readPinChanges,
      "CBUSn=high|low|in ... [DURATION CBUSn=... ...]", "as set, but only the pins named change",
      &SESSION_PIN_CHANGES},
-    {"read", false, nullptr, InSession::NOTHING, "", "ok and the levels", &READ_PINS},
-    {"wait", false, &readLevels, InSession::NOTHING, "CBUSn=high|low ...", "as wait",
+    {"read", InSession::NOTHING, false, nullptr, "", "ok and the levels", &READ_PINS},
+    {"wait", InSession::NOTHING, false, &readLevels, "CBUSn=high|low ...", "as wait",
      &WAIT_FOR_PINS},
-    {"sleep", false, &readOneDuration, InSession::NOTHING, "DURATION",
+    {"sleep", InSession::NOTHING, false, &readOneDuration, "DURATION",
      "ok once that long has passed", &SESSION_PAUSE},
-    {"quit", false, nullptr, InSession::ENDS_IT, "", "ok, close the device and end", &SESSION_END},
-    {"version", false, nullptr, InSession::NOTHING, "", "ok and quorrel-cli's version",
+    {"quit", InSession::ENDS_IT, false, nullptr, "", "ok, close the device and end", &SESSION_END},
+    {"version", InSession::NOTHING, false, nullptr, "", "ok and quorrel-cli's version",
      &SESSION_VERSION},
-    {"help", false, nullptr, InSession::NOTHING, "", "ok and the session's commands",
+    {"help", InSession::NOTHING, false, nullptr, "", "ok and the session's commands",
      &SESSION_COMMAND_NAMES},
 };
 
 const Subcommand SUBCOMMANDS[] = {
-    {"list", false, nullptr, InSession::NOTHING, "",
+    {"list", InSession::NOTHING, false, nullptr, "",
      "print the attached FT232R and FT245R devices; --long adds each one's\n"
      "serial number, location, and whether another program has it open; it\n"
      "lists the devices whose driver type code is 5 or 6: --all shows every\n"
      "device and the code it reports",
      &LIST_DEVICES},
-    {"set", true, &readTimedWrites, InSession::NOTHING,
+    {"set", InSession::NOTHING, true, &readTimedWrites,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
      &SET_PINS},
-    {"read", true, nullptr, InSession::NOTHING, "DEVICE", "print the levels of the four pins",
+    {"read", InSession::NOTHING, true, nullptr, "DEVICE", "print the levels of the four pins",
      &READ_PINS},
-    {"wait", true, &readLevels, InSession::NOTHING, "DEVICE CBUSn=high|low ...",
+    {"wait", InSession::NOTHING, true, &readLevels, "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
      &WAIT_FOR_PINS},
-    {"watch", true, &readUntilLevels, InSession::NOTHING,
-     "DEVICE [--until CBUSn=high|low ...]",
+    {"watch", InSession::NOTHING, true, &readUntilLevels, "DEVICE [--until CBUSn=high|low ...]",
      "read the pins at once, then every {every} (or --every); print the levels with\n"
      "t=0ms, then each change as it comes (t=1234ms ... changed=CBUS1); a change\n"
      "shorter than the period can be missed; it drives nothing",
      &WATCH_PINS},
-    {"check", true, nullptr, InSession::NOTHING, "DEVICE",
+    {"check", InSession::NOTHING, true, nullptr, "DEVICE",
      "read each pin's function from the EEPROM, driving nothing, and say\n"
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
      &CHECK_THE_EEPROM},
-    {"session", true, nullptr, InSession::READS_COMMANDS, "DEVICE",
+    {"session", InSession::READS_COMMANDS, true, nullptr, "DEVICE",
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION},
 };
 
-const StandaloneWord STANDALONE_WORDS[] = {
+constexpr StandaloneWord STANDALONE_WORDS[] = {
     {"--help", CliCommand::Kind::HELP, "print this help", nullptr},
     {"-h", CliCommand::Kind::HELP, nullptr, nullptr},
     {"/?", CliCommand::Kind::HELP, nullptr, nullptr},

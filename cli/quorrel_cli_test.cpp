@@ -278,7 +278,7 @@ TEST_F(QuorrelCli, WaitReadsOnItsPeriodAndEndsAtAFailedRead) {
 // Every driver call takes 300 us; from the `at`-th read on (counting from 1), the pins read
 // `state`.
 void pinsFromRead(FakeDriver& driver, FakeClock& clock,
-                  std::vector<std::pair<int, std::uint8_t>> at) {
+                  const std::vector<std::pair<int, std::uint8_t>>& at) {
   driver.setPinState(0x00);
   auto reads = std::make_shared<int>(0);
   driver.onEveryCall([&driver, &clock, reads, at](const std::string& call) {
@@ -354,52 +354,52 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
     const char* name;
     Strings words;  // after "watch B --every 5ms"
     std::vector<std::pair<int, std::uint8_t>> changes;
-    int status;
     Strings output;
     Strings errors;
+    int status;
     int reads;
   } cases[] = {
       {"--for: every change once, two pins at once named together",
        {"--for", "20ms"},
        {{3, 0x02}, {4, 0x0B}},
-       EXIT_DONE,
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
         "t=11ms CBUS0=low CBUS1=high CBUS2=low CBUS3=low changed=CBUS1",
         "t=16ms CBUS0=high CBUS1=high CBUS2=low CBUS3=high changed=CBUS0,CBUS3"},
        none,
+       EXIT_DONE,
        5},
       {"--until: that read given last",
        {"--until", "CBUS2=high"},
        {{2, 0x01}, {4, 0x05}},
-       EXIT_DONE,
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
         "t=6ms CBUS0=high CBUS1=low CBUS2=low CBUS3=low changed=CBUS0",
         "t=16ms CBUS0=high CBUS1=low CBUS2=high CBUS3=low changed=CBUS2"},
        none,
+       EXIT_DONE,
        4},
       {"--until already met at the first read: that line alone",
        {"--until", "CBUS2=low", "CBUS3=low"},
        {},
-       EXIT_DONE,
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
        none,
+       EXIT_DONE,
        1},
       {"a read that fails ends it",
        {},
        {},
-       EXIT_DEVICE_FAILED,
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
        {READ_FAILED},
+       EXIT_DEVICE_FAILED,
        3},
       {"--json: one object a line",
        {"--for", "5ms", "--json"},
        {{2, 0x01}},
-       EXIT_DONE,
        {R"({"t_ms":0,"levels":{"CBUS0":"low","CBUS1":"low","CBUS2":"low","CBUS3":"low"},)"
         R"("changed":[]})",
         R"({"t_ms":6,"levels":{"CBUS0":"high","CBUS1":"low","CBUS2":"low","CBUS3":"low"},)"
         R"("changed":["CBUS0"]})"},
        none,
+       EXIT_DONE,
        2},
   };
   for (const auto& c : cases) {

@@ -41,7 +41,7 @@ std::uint32_t wholeMsSince(std::int64_t from, std::int64_t to) {
 
 Outcome runWait(CommandContext& context) {
   const WaitOptions command(context.command.options);
-  const PinCondition& condition = operandsOf<PinCondition>(context.command);
+  const auto& condition = operandsOf<PinCondition>(context.command);
   const CommandHost& host = context.host;
   Clock& clock = context.host.clock();
   DeviceScope& device = *context.device.open();

@@ -57,7 +57,7 @@ using Operands = std::variant<std::monostate, std::vector<TimedWrite>, PinCondit
 // reads those it takes into values of its own.
 class GivenOptions {
  public:
-  void add(const char* name, std::string value) { m_given.push_back({name, std::move(value)}); }
+  void add(const char* name, std::string value) { m_given.emplace_back(name, std::move(value)); }
   bool has(const std::string& name) const { return find(name) != nullptr; }
   // The value given, or null.
   const std::string* value(const std::string& name) const;

@@ -38,7 +38,7 @@ std::string summary(const CliCommand& command) {
     if (write.afterMs) text += " +" + std::to_string(write.afterMs) + "ms";
     text += std::string(" ") + mask;
   }
-  const PinCondition& condition = operandsOf<PinCondition>(command);
+  const auto& condition = operandsOf<PinCondition>(command);
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     if (!condition.named[n]) continue;
     text += " CBUS" + std::to_string(n) + (condition.levels.high[n] ? "=high" : "=low");

@@ -72,9 +72,9 @@ struct Subcommand {
   enum class InSession { NOTHING, READS_COMMANDS, ENDS_IT };
 
   const char* name;
-  bool takesDevice;  // a DESCRIPTION (or --serial, --location) before its other words
-  WordReader words;  // null when it takes no other plain words
   InSession inSession;
+  bool takesDevice;        // a DESCRIPTION (or --serial, --location) before its other words
+  WordReader words;        // null when it takes no other plain words
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
   const Action* action;
@@ -106,12 +106,12 @@ struct OptionRow {
     AS_HELP,    // asks for the help: "SUBCOMMAND --help"
     IN_WORDS,   // in the plain words its subcommands' usage shows, as "[--until CBUSn=...]"
   };
-  const char* name;       // "--serial"; matched without regard to case
-  const char* valueName;  // "SERIAL", or "DURATION", which the parser checks; null for none
-  const char* help;       // one line
-  TakenBy takenBy;
-  const char* takers;  // ITS_SUBCOMMANDS: their names, "list" or "wait session"; else ""
-  Shown shown;
+  const char* name = nullptr;       // "--serial"; matched without regard to case
+  const char* valueName = nullptr;  // "SERIAL", or "DURATION", which the parser checks; or null
+  const char* help = nullptr;       // one line
+  const char* takers = "";  // ITS_SUBCOMMANDS: their names, "list" or "wait session"; else ""
+  TakenBy takenBy = TakenBy::ITS_SUBCOMMANDS;
+  Shown shown = Shown::IN_USAGE;
   // What the option does to the command line as a whole (names the device, asks for JSON or the
   // help, chooses another action); gives the reason when its value cannot be used. Null for an
   // option of the command's own, which the command reads from what was given.

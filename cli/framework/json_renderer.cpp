@@ -61,8 +61,7 @@ class JsonFields : public ResultFields {
   void number(const char* name, std::int64_t value, const std::string&) override {
     m_into[name] = value;
   }
-  void words(const char* name, const std::vector<std::string>& words,
-             const std::string&) override {
+  void words(const char* name, const std::vector<std::string>& words, const std::string&) override {
     m_into[name] = Json::array();
     for (const std::string& word : words) m_into[name].push_back(word);
   }

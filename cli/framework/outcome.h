@@ -36,7 +36,7 @@ struct WaitResult {
   bool met = false;
   PinLevels levels;
   std::uint32_t afterMs = 0;
-  std::uint32_t everyMs = 0;                 // the poll period: the resolution of the times
+  std::uint32_t everyMs = 0;                  // the poll period: the resolution of the times
   std::optional<std::uint32_t> sinceWriteMs;  // none outside a session, or before its first write
   bool timesShown = false;                    // --time: the text shows the times too
 };

@@ -28,7 +28,7 @@ class TextFields : public ResultFields {
   }
   void devices(const DeviceList& list) override {
     for (const ListedDevice& device : list.devices) {
-      lines_.push_back(list.all       ? std::to_string(device.typeCode) + "\t" + longListLine(device)
+      lines_.push_back(list.all ? std::to_string(device.typeCode) + "\t" + longListLine(device)
                        : list.details ? longListLine(device)
                                       : device.description);
     }

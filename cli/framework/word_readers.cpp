@@ -86,7 +86,7 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 }
 
 std::string readLevels(const Subcommand&, const Words& words, const GivenOptions&,
-                            Operands& operands) {
+                       Operands& operands) {
   PinCondition& condition = operands.emplace<PinCondition>();
   for (const std::string& word : words) {
     int pin = 0;
@@ -105,7 +105,7 @@ std::string readTimedWrites(const Subcommand&, const Words& words, const GivenOp
 }
 
 std::string readPinChanges(const Subcommand&, const Words& words, const GivenOptions&,
-                            Operands& operands) {
+                           Operands& operands) {
   return timedWrites(words, operands, true);
 }
 

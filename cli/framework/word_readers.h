@@ -31,10 +31,10 @@ std::string readTimedWrites(const Subcommand& row, const Words& words, const Giv
                             Operands& operands);
 // A session's set: as set's, with at least one pin named.
 std::string readPinChanges(const Subcommand& row, const Words& words, const GivenOptions& options,
-                            Operands& operands);
+                           Operands& operands);
 // wait's words: CBUSn=high|low, at least one.
 std::string readLevels(const Subcommand& row, const Words& words, const GivenOptions& options,
-                            Operands& operands);
+                       Operands& operands);
 // One DURATION.
 std::string readOneDuration(const Subcommand& row, const Words& words, const GivenOptions& options,
                             Operands& operands);

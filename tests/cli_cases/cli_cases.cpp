@@ -89,19 +89,24 @@ bool asksForJson(const CliCase& c) {
 
 namespace {
 
-// Whether a JSON value is the one a case expects: equal, but for a time measured from the clock
-// ("after_ms", "since_write_ms", "t_ms"), which may be longer than the case's, never shorter.
+bool sameValue(const nlohmann::json& want, const nlohmann::json& got);
+
+// A time measured from the clock ("after_ms", "since_write_ms", "t_ms") may be longer than the
+// case's, never shorter.
+bool sameField(const std::string& key, const nlohmann::json& want, const nlohmann::json& got) {
+  const bool measured = key == "after_ms" || key == "since_write_ms" || key == "t_ms";
+  if (measured && want.is_number() && got.is_number()) {
+    return got.get<double>() >= want.get<double>();
+  }
+  return sameValue(want, got);
+}
+
+// Whether a JSON value is the one a case expects: equal, but for the times the clock measured.
 bool sameValue(const nlohmann::json& want, const nlohmann::json& got) {
   if (want.is_object() && got.is_object()) {
     if (want.size() != got.size()) return false;
     for (auto field = want.begin(); field != want.end(); ++field) {
-      if (!got.contains(field.key())) return false;
-      const nlohmann::json& value = got[field.key()];
-      const std::string& key = field.key();
-      const bool measured = key == "after_ms" || key == "since_write_ms" || key == "t_ms";
-      if (measured && field->is_number() && value.is_number()) {
-        if (value.get<double>() < field->get<double>()) return false;
-      } else if (!sameValue(*field, value)) {
+      if (!got.contains(field.key()) || !sameField(field.key(), *field, got[field.key()])) {
         return false;
       }
     }
