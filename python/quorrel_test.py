@@ -148,7 +148,7 @@ class BoardTest(unittest.TestCase):
         starts = [start for _, start in bench.writes()]
         self.assertGreaterEqual(starts[1] - starts[0], 2000)
 
-    def test_a_board_pulled_out_and_back_fails_once_then_works_with_its_pins_held(self):
+    def test_a_board_pulled_out_and_back_fails_once_then_works_with_its_pins_held_and_told(self):
         bench = self.attach('device 6 "B" serial=S1 inputs=0x3 unplugged-after=400ms:600ms')
         with quorrel.Board(serial="S1") as board:
             board.set(CBUS3="low")
@@ -156,7 +156,13 @@ class BoardTest(unittest.TestCase):
             with self.assertRaises(quorrel.DeviceError):
                 board.read()
             board.sleep(0.7)
-            self.assertEqual(board.read()["CBUS3"], "low", "held across the replug")
+            with warnings.catch_warnings(record=True) as told:
+                warnings.simplefilter("always")
+                self.assertEqual(board.read()["CBUS3"], "low", "held across the replug")
+                board.read()
+            self.assertEqual([w.category for w in told], [quorrel.ReopenedWarning],
+                             "one warning, at the reply of the reopen or the next")
+            self.assertEqual(board.reopens, 1)
         self.assertEqual(bench.masks(), ["0x80", "0x80", "0x00"])
 
     def test_a_program_killed_under_a_wait_makes_the_call_raise_at_once(self):
@@ -262,23 +268,6 @@ class BoardTest(unittest.TestCase):
                                 os.environ["WINEPREFIX"] = saved
                     print(f"close() with {case}: {took * 1000:.0f} ms", file=sys.stderr)
                     self.assertLess(took, 1.0, f"close() took {took:.3f} s")
-
-    def test_a_reopen_is_told_as_a_warning_and_counted(self):
-        bench = self.attach('device 6 "B" serial=S1 inputs=0x3 unplugged-after=300ms:300ms')
-        with quorrel.Board(serial="S1") as board:
-            board.set(CBUS3="low")
-            board.sleep(0.4)
-            with self.assertRaises(quorrel.DeviceError):
-                board.read()
-            board.sleep(0.4)
-            with warnings.catch_warnings(record=True) as told:
-                warnings.simplefilter("always")
-                board.read()
-                board.read()
-            self.assertEqual([w.category for w in told], [quorrel.ReopenedWarning],
-                             "one warning, at the reply of the reopen or the next")
-            self.assertEqual(board.reopens, 1)
-        self.assertEqual(bench.masks(), ["0x80", "0x80", "0x00"])
 
     def test_two_threads_on_one_board_keep_each_others_pins(self):
         bench = self.attach('device 6 "B"')
