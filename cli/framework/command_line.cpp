@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/framework/word_readers.h"
 #include "device/duration.h"
 #include "device/word_text.h"
 
 namespace {
+
+using Words = std::vector<std::string>;
 
 // The row of that name, or null; names in the rows are lower case.
 const StandaloneWord* findRow(Rows<StandaloneWord> rows, const std::string& name) {
