@@ -44,7 +44,6 @@ LONGEST = 3600.0
 CLOSE_WAIT = 5.0
 # How much of a caller's word a message shows.
 LONGEST_SHOWN = 64
-REOPENED = "quorrel-cli: the device was reopened; its pins were set again as before"
 # How ssh reaches a rig: never a terminal, never a prompt, and a dead link noticed in 15 s.
 SSH_OPTIONS = ["-T", "-o", "BatchMode=yes", "-o", "ServerAliveInterval=5", "-o",
                "ServerAliveCountMax=3"]
@@ -337,7 +336,7 @@ class Board:
         self._ended: Optional[Error] = None  # what every call raises once the session is over
         self._written: Dict[str, str] = {}  # each pin as last set; "in" before the first write
         self._errors: Deque[str] = collections.deque(maxlen=20)
-        self._reopens = 0  # as the session reported them, counted by the reader of its errors
+        self._reopens = 0  # as the session's replies reported them
         self._warned = 0  # of those, the ones a warning was issued for
         self._count_lock = threading.Lock()
         self._process = subprocess.Popen(words, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -483,6 +482,9 @@ class Board:
                 raise self._ended
             if reply.get("ok"):
                 self._written = after
+            if reply.get("reopened"):
+                with self._count_lock:
+                    self._reopens += 1
         self._warn_of_reopens()
         if not reply.get("ok"):
             fields = {k: v for k, v in reply.items() if k not in ("ok", "status", "error")}
@@ -491,7 +493,8 @@ class Board:
         return reply
 
     def _warn_of_reopens(self) -> None:
-        """A warning in the caller's thread for each reopen the session reported since the last."""
+        """A warning in the caller's thread for each reopen the session reported since the last:
+        at the reply of the call before which the session opened the board again."""
         with self._count_lock:
             new = self._reopens - self._warned
             self._warned = self._reopens
@@ -534,9 +537,6 @@ class Board:
             for raw in iter(stderr.readline, b""):
                 line = raw.decode("utf-8", "replace").rstrip("\r\n")
                 self._errors.append(line)
-                if line == REOPENED:
-                    with self._count_lock:
-                        self._reopens += 1
         except (OSError, ValueError):
             pass
 

@@ -161,7 +161,7 @@ class BoardTest(unittest.TestCase):
                 self.assertEqual(board.read()["CBUS3"], "low", "held across the replug")
                 board.read()
             self.assertEqual([w.category for w in told], [quorrel.ReopenedWarning],
-                             "one warning, at the reply of the reopen or the next")
+                             "one warning, at the reply of the reopen")
             self.assertEqual(board.reopens, 1)
         self.assertEqual(bench.masks(), ["0x80", "0x80", "0x00"])
 

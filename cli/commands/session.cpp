@@ -87,12 +87,15 @@ class Session {
     command.device = m_context.command.device;
     ends = command.subcommand->inSession == Subcommand::InSession::ENDS_IT;
     const bool needsTheDevice = command.action->use == DeviceUse::HELD_OPEN;
+    bool reopened = false;
     if (needsTheDevice && !m_context.device.open() && m_holding) {
-      Outcome reopened = reopenAsHeld();
-      if (reopened.status != EXIT_DONE) return reopened;
+      Outcome reopening = reopenAsHeld();
+      if (reopening.status != EXIT_DONE) return reopening;
+      reopened = true;
     }
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
                                          m_context.renderer, m_context.table, &m_state});
+    outcome.reopened = reopened;
     const bool writes = std::holds_alternative<std::vector<TimedWrite>>(command.operands);
     if (outcome.status == EXIT_DONE && needsTheDevice && writes) {
       m_holding = true;
@@ -133,7 +136,7 @@ class Session {
 Outcome runSession(CommandContext& context) {
   Session session(context);
   const int status = session.run();
-  return {status, {}, {}, {}};
+  return {status, {}, {}, {}, false};
 }
 
 Outcome runSessionSet(CommandContext& context) {

@@ -199,6 +199,26 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
                      "copy-list", "open B", "set 0x10", "get", "close"}));
 }
 
+TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
+  SessionRig rig;
+  rig.host.input = {"set CBUS0=low", "read", "read", "read"};
+  rig.driver.failGets(1);
+
+  EXPECT_EQ(runQuorrelCli({"session", "B", "--json"}, rig.host), EXIT_DEVICE_FAILED);
+
+  const std::string levels =
+      R"("levels":{"CBUS0":"low","CBUS1":"low","CBUS2":"low","CBUS3":"low"})";
+  EXPECT_EQ(
+      rig.host.output,
+      (Strings{
+          R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
+          R"({"ok":true})",
+          R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins."})",
+          R"({"ok":true,)" + levels + R"(,"reopened":true})", R"({"ok":true,)" + levels + "}"}));
+  EXPECT_EQ(rig.host.errors,
+            Strings{"quorrel-cli: the device was reopened; its pins were set again as before"});
+}
+
 TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   SessionRig rig;
   rig.host.input = {"read", "read", "read"};

@@ -117,5 +117,6 @@ void JsonRenderer::reply(const Outcome& outcome) {
     reply["status"] = outcome.status;
     reply["error"] = values.text(outcome.message.empty() ? "failed" : outcome.message);
   }
+  if (outcome.reopened) reply["reopened"] = true;
   m_host.out(line(reply));
 }

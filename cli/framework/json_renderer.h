@@ -15,7 +15,8 @@
 //   any other failure  {"error": {"status": 1, "message": "...", "candidates": [...]}}
 //   a session          {"ready": {device}}, then {"ok": true[, "levels"|"version"|"commands"]},
 //                      {"ok": false, "status": 2, "error": "..."} or
-//                      {"ok": false, "status": 4, "timeout": true, "levels": {...}}
+//                      {"ok": false, "status": 4, "timeout": true, "levels": {...}}; a reply
+//                      whose command first opened the device again has "reopened": true
 // The driver's text, and the caller's words a message quotes, go through the host's conversion
 // to UTF-8 and are escaped as JSON says.
 #pragma once

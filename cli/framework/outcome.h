@@ -75,11 +75,13 @@ struct Outcome {
   std::string message;
   // An ambiguous choice: every device the key matches, in the list's order.
   std::vector<ListedDevice> candidates;
+  // A session's command before which the device was opened again and its pins set as before.
+  bool reopened = false;
 
-  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}}; }
+  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}, false}; }
   static Outcome failed(int status, std::string message, Result result = {}) {
-    return {status, std::move(result), std::move(message), {}};
+    return {status, std::move(result), std::move(message), {}, false};
   }
   // Ended by Ctrl+C or the console closing: nothing is told.
-  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}}; }
+  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, false}; }
 };
