@@ -641,12 +641,15 @@ unsigned levelsOf(const std::string& getLine) {
   return static_cast<unsigned>(std::stoul(field(getLine, "state"), nullptr, 0)) & 0x0F;
 }
 
-// A time the program gives, whole milliseconds rounded up, against the difference of two call
-// starts in the log: never less (but for the calls themselves, which the log times from their
-// start and the program from their end), and no more than the rounding and a call over.
+// A time the program gives between two reads, whole milliseconds rounded up from the ends of
+// the two calls, against the difference of their starts in the log: the two differ by how much
+// longer one call took than the other (the first read of a run, say, which opens the log), so
+// the time may fall short of the log's by that, never by more than a millisecond, and exceed it
+// by no more than the rounding and a call.
 void expectTimeAgrees(long long givenMs, long long fromUs, long long toUs, const char* what) {
   const long long logged = toUs - fromUs;
-  EXPECT_GE(givenMs * 1000 + 200, logged) << what << ": shorter than the log's " << logged << " us";
+  EXPECT_GE(givenMs * 1000 + 1000, logged)
+      << what << ": shorter than the log's " << logged << " us";
   EXPECT_LE(givenMs * 1000, logged + 2000) << what << ": longer than the log's " << logged << " us";
 }
 
