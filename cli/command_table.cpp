@@ -1,6 +1,7 @@
 #include "cli/command_table.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "cli/commands/device_commands.h"
 #include "cli/commands/drive_check.h"
@@ -124,12 +125,9 @@ constexpr OptionRow OPTION_ROWS[] = {
 };
 
 // The row of that name.
-constexpr const OptionRow* optionNamed(const char* name) {
+constexpr const OptionRow* optionNamed(std::string_view name) {
   for (const OptionRow& row : OPTION_ROWS) {
-    const char* a = row.name;
-    const char* b = name;
-    while (*a && *a == *b) ++a, ++b;
-    if (*a == *b) return &row;
+    if (name == row.name) return &row;
   }
   return nullptr;
 }

@@ -4,20 +4,17 @@
 
 #include <cstdio>
 
-std::string fromUtf16(const wchar_t* text, std::size_t units, unsigned codePage) {
-  if (units == 0) return "";
-  const int count = static_cast<int>(units);
-  const int size = WideCharToMultiByte(codePage, 0, text, count, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return "";
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, text, count, bytes.data(), size, nullptr, nullptr);
-  return bytes;
-}
-
 namespace {
 
 std::string utf8(const std::wstring& text) {
-  return fromUtf16(text.data(), text.size(), CP_UTF8);
+  if (text.empty()) return "";
+  const int count = static_cast<int>(text.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return "";
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, bytes.data(), size, nullptr, nullptr);
+  return bytes;
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 std::string utf8FromCodePage(const std::string& text, unsigned codePage);
 
-// UTF-16 text in a code page; a character the code page lacks becomes its default character.
-std::string fromUtf16(const wchar_t* text, std::size_t units, unsigned codePage);
-
 // UTF-16 text in a code page exactly, into `bytes`: false when a character has no form of its
 // own there, where Windows would put a look-alike ("O" for "Ω", a real quote for a full-width
 // one) or the default character. The bytes, read back, are the same text.

@@ -223,6 +223,33 @@ def _last_line(text: str) -> str:
     return lines[-1] if lines else ""
 
 
+class _ErrorLines:
+    """A program's standard error, read as it comes on a daemon thread that nothing waits for
+    (programs it started, Wine's services say, may hold the pipe open), its last lines kept."""
+
+    def __init__(self, process: "subprocess.Popen[bytes]") -> None:
+        self._lines: Deque[str] = collections.deque(maxlen=20)
+        self._process = process
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self) -> None:
+        stderr = self._process.stderr
+        assert stderr is not None
+        try:
+            for raw in iter(stderr.readline, b""):
+                self._lines.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
+        except (OSError, ValueError):
+            pass
+
+    def last_words(self) -> str:
+        """The last line with something in it, without the program's prefix; "quorrel-cli ended"
+        when there is none."""
+        last = next((line for line in reversed(self._lines) if line.strip()), "")
+        message = last[len("quorrel-cli: "):] if last.startswith("quorrel-cli: ") else last
+        return message or "quorrel-cli ended"
+
+
 def _error_of(value: Mapping[str, Any]) -> Error:
     error = value["error"]
     return _error(error.get("status"), error.get("message", ""),
@@ -267,14 +294,7 @@ def watch(description: Optional[str] = None, *, serial: Optional[str] = None,
         words += ["--until"] + _pin_words(until, ("high", "low"))
     process = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
-    errors: Deque[str] = collections.deque(maxlen=20)
-
-    def read_errors() -> None:
-        assert process.stderr is not None
-        for raw in iter(process.stderr.readline, b""):
-            errors.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
-
-    threading.Thread(target=read_errors, daemon=True).start()
+    errors = _ErrorLines(process)
     assert process.stdout is not None
     try:
         for raw in iter(process.stdout.readline, b""):
@@ -284,9 +304,7 @@ def watch(description: Optional[str] = None, *, serial: Optional[str] = None,
             yield value["t_ms"] / 1000.0, dict(value["levels"]), list(value["changed"])
         status = process.wait(CLOSE_WAIT)
         if status != 0:
-            last = next((line for line in reversed(errors) if line.strip()), "")
-            raise _error(status, last[len("quorrel-cli: "):] if last.startswith("quorrel-cli: ")
-                         else last or "quorrel-cli ended")
+            raise _error(status, errors.last_words())
     finally:
         if process.poll() is None:
             process.terminate()
@@ -335,16 +353,12 @@ class Board:
         self._write_lock = threading.Lock()  # a line at a time: a command's, or a keep-alive
         self._ended: Optional[Error] = None  # what every call raises once the session is over
         self._written: Dict[str, str] = {}  # each pin as last set; "in" before the first write
-        self._errors: Deque[str] = collections.deque(maxlen=20)
         self._reopens = 0  # as the session's replies reported them
         self._warned = 0  # of those, the ones a warning was issued for
         self._count_lock = threading.Lock()
         self._process = subprocess.Popen(words, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE)
-        # Standard error is read as it comes, on a thread of its own that nothing waits for:
-        # programs the session started (Wine's services, say) may hold its pipe open.
-        self._stderr = threading.Thread(target=self._read_errors, daemon=True)
-        self._stderr.start()
+        self._errors = _ErrorLines(self._process)
         try:
             first = self._read_reply()
         except BaseException:
@@ -530,16 +544,6 @@ class Board:
             return None
         return value if isinstance(value, dict) else None
 
-    def _read_errors(self) -> None:
-        stderr = self._process.stderr
-        assert stderr is not None
-        try:
-            for raw in iter(stderr.readline, b""):
-                line = raw.decode("utf-8", "replace").rstrip("\r\n")
-                self._errors.append(line)
-        except (OSError, ValueError):
-            pass
-
     def _refusal(self, first: Optional[Dict[str, Any]]) -> Error:
         """The error of a session that never became ready."""
         if isinstance(first, dict) and "error" in first:
@@ -551,10 +555,8 @@ class Board:
         """The error of a program that ended by itself: its status and last line of errors."""
         status = self._wait(CLOSE_WAIT)
         # Its last words may still be on their way through the pipe.
-        self._stderr.join(0.2)
-        last = next((line for line in reversed(self._errors) if line.strip()), "")
-        message = last[len("quorrel-cli: "):] if last.startswith("quorrel-cli: ") else last
-        return SessionEnded(status, message or "quorrel-cli ended")
+        self._errors.reader.join(0.2)
+        return SessionEnded(status, self._errors.last_words())
 
     def _wait(self, seconds: float) -> int:
         try:

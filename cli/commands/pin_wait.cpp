@@ -71,13 +71,12 @@ Outcome runWait(CommandContext& context) {
   const std::int64_t every = command.everyMs * MICROSECONDS_PER_MILLISECOND;
   std::int64_t readAt = first;
   for (;;) {
-    const std::string unmet = unmetPins(condition, levels);
-    if (unmet.empty()) return Outcome::done(result(true));
+    if (condition.metBy(levels)) return Outcome::done(result(true));
     if (timed && readAt >= deadline) {
-      return Outcome::failed(
-          EXIT_TIMED_OUT,
-          "timed out after " + durationText(*command.timeoutMs) + " waiting for " + unmet,
-          result(false));
+      return Outcome::failed(EXIT_TIMED_OUT,
+                             "timed out after " + durationText(*command.timeoutMs) +
+                                 " waiting for " + unmetPins(condition, levels),
+                             result(false));
     }
     // Reads keep to their times even when one is late; the last one is made at the limit. A
     // poll needs no precision: it sleeps on the timer.

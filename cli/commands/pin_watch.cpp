@@ -17,13 +17,6 @@ struct WatchOptions {
   std::optional<std::uint32_t> forMs;
 };
 
-bool met(const PinCondition& condition, const PinLevels& levels) {
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (condition.named[n] && levels.high[n] != condition.levels.high[n]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string readUntilLevels(const Subcommand& row, const Words& words, const GivenOptions& options,
@@ -50,7 +43,6 @@ Outcome runWatch(CommandContext& context) {
   PinChange change;
   if (!device.read(change.levels)) return context.device.failed();
   const std::int64_t first = clock.now();
-  change.first = true;
   const std::int64_t deadline =
       options.forMs ? first + *options.forMs * MICROSECONDS_PER_MILLISECOND : 0;
   const std::int64_t every = options.everyMs * MICROSECONDS_PER_MILLISECOND;
@@ -58,7 +50,7 @@ Outcome runWatch(CommandContext& context) {
   PinLevels before = change.levels;
   for (std::int64_t readAt = first;;) {
     if (renderer.outputFailed()) return Outcome::done();
-    if (until && met(*until, before)) return Outcome::done();
+    if (until && until->metBy(before)) return Outcome::done();
     if (options.forMs && readAt >= deadline) return Outcome::done();
     readAt += every;
     if (options.forMs) readAt = std::min(readAt, deadline);
@@ -67,7 +59,7 @@ Outcome runWatch(CommandContext& context) {
     PinLevels levels;
     if (!device.read(levels)) return context.device.failed();
     const std::int64_t readEnd = clock.now();
-    change = PinChange{wholeMsSince(first, readEnd), levels, {}, false};
+    change = PinChange{wholeMsSince(first, readEnd), levels, {}};
     bool any = false;
     for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
       change.changed[n] = levels.high[n] != before.high[n];

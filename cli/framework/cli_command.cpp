@@ -2,18 +2,14 @@
 
 #include "device/duration.h"
 
-const std::string* GivenOptions::find(const std::string& name) const {
+const std::string* GivenOptions::value(const std::string& name) const {
   for (const auto& given : m_given) {
     if (given.first == name) return &given.second;
   }
   return nullptr;
 }
 
-const std::string* GivenOptions::value(const std::string& name) const {
-  return find(name);
-}
-
 std::optional<std::uint32_t> GivenOptions::duration(const std::string& name) const {
-  const std::string* given = find(name);
+  const std::string* given = value(name);
   return given ? parseDuration(*given) : std::nullopt;
 }

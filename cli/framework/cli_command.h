@@ -43,6 +43,14 @@ struct TimedWrite {
 struct PinCondition {
   std::array<bool, CBUS_PIN_COUNT> named{};
   PinLevels levels;
+
+  // Whether every pin named reads its level.
+  bool metBy(const PinLevels& read) const {
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      if (named[n] && read.high[n] != levels.high[n]) return false;
+    }
+    return true;
+  }
 };
 
 // What a subcommand's plain words (after the DEVICE) were read as, by the reader its row names:
@@ -58,14 +66,13 @@ using Operands = std::variant<std::monostate, std::vector<TimedWrite>, PinCondit
 class GivenOptions {
  public:
   void add(const char* name, std::string value) { m_given.emplace_back(name, std::move(value)); }
-  bool has(const std::string& name) const { return find(name) != nullptr; }
+  bool has(const std::string& name) const { return value(name) != nullptr; }
   // The value given, or null.
   const std::string* value(const std::string& name) const;
   // A DURATION's milliseconds; nothing when it was not given.
   std::optional<std::uint32_t> duration(const std::string& name) const;
 
  private:
-  const std::string* find(const std::string& name) const;
   std::vector<std::pair<std::string, std::string>> m_given;
 };
 

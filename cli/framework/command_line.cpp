@@ -74,8 +74,7 @@ class ArgumentReader {
       return quoted(row->name) + " is not an option of " + m_subcommand.name;
     }
     const bool again = std::find(m_given.begin(), m_given.end(), row) != m_given.end();
-    if (again &&
-        (row->shown == OptionRow::Shown::IN_USAGE || row->shown == OptionRow::Shown::IN_WORDS)) {
+    if (again && row->inUsage()) {
       return std::string(row->name) + " is given twice";
     }
     m_given.push_back(row);

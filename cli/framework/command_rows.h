@@ -112,6 +112,8 @@ struct OptionRow {
   const char* takers = "";  // ITS_SUBCOMMANDS: their names, "list" or "wait session"; else ""
   TakenBy takenBy = TakenBy::ITS_SUBCOMMANDS;
   Shown shown = Shown::IN_USAGE;
+  // Whether the usage lines show it after its subcommands' names, where it is also given once.
+  constexpr bool inUsage() const { return shown == Shown::IN_USAGE || shown == Shown::IN_WORDS; }
   // What the option does to the command line as a whole (names the device, asks for JSON or the
   // help, chooses another action); gives the reason when its value cannot be used. Null for an
   // option of the command's own, which the command reads from what was given.

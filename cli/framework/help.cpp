@@ -94,9 +94,7 @@ void addOptions(std::vector<std::string>& lines, const CommandTable& table,
     if (only && !takesOption(*only, *row, false)) continue;
     std::string line = "  " + optionWords(*row);
     line.append(line.size() < OPTION_COLUMN ? OPTION_COLUMN - line.size() : 1, ' ');
-    if ((row->shown == Shown::IN_USAGE || row->shown == Shown::IN_WORDS) && !only) {
-      line += takers(*row, table) + ": ";
-    }
+    if (row->inUsage() && !only) line += takers(*row, table) + ": ";
     // What goes on below a help too long for its line stands in the help's column.
     addWrapped(lines, line + filledIn(row->help), OPTION_COLUMN - 2);
   }
@@ -181,12 +179,10 @@ void addUsage(std::vector<std::string>& lines, const Subcommand& subcommand,
 std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTable& table) {
   std::vector<std::string> lines{"usage:"};
   addUsage(lines, subcommand, table);
-  addOptions(lines, table, &subcommand);
-  std::vector<std::string> usage;
-  addUsage(usage, subcommand, table);
-  const bool durations = std::any_of(usage.begin(), usage.end(), [](const std::string& line) {
+  const bool durations = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find("DURATION") != std::string::npos;
   });
+  addOptions(lines, table, &subcommand);
   if (subcommand.takesDevice) {
     std::string legend = deviceLegend(table);
     if (!durations) legend.back() = '.';

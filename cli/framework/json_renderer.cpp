@@ -62,8 +62,7 @@ class JsonFields : public ResultFields {
     m_into[name] = value;
   }
   void words(const char* name, const std::vector<std::string>& words, const std::string&) override {
-    m_into[name] = Json::array();
-    for (const std::string& word : words) m_into[name].push_back(word);
+    m_into[name] = words;
   }
   void lines(const std::vector<std::string>&) override {}
   void devices(const DeviceList& list) override { m_into = m_values.devices(list.devices); }

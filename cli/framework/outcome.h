@@ -47,7 +47,6 @@ struct PinChange {
   std::uint32_t tMs = 0;
   PinLevels levels;
   std::array<bool, CBUS_PIN_COUNT> changed{};
-  bool first = false;
 };
 
 struct HelpText {

@@ -11,6 +11,12 @@ PinWords pinWords(Word word) {
   return words;
 }
 
+std::string joined(const std::vector<std::string>& words, const char* between) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
+  return text;
+}
+
 PinWords levelWords(const PinLevels& levels) {
   return pinWords([&](int n) { return levels.high[n] ? "high" : "low"; });
 }
@@ -51,9 +57,7 @@ void describe(const PinChange& change, ResultFields& fields) {
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     if (change.changed[n]) changed.push_back("CBUS" + std::to_string(n));
   }
-  std::string text;
-  for (const std::string& pin : changed) text += (text.empty() ? "changed=" : ",") + pin;
-  fields.words("changed", changed, text);
+  fields.words("changed", changed, changed.empty() ? "" : "changed=" + joined(changed, ","));
 }
 
 void describe(const CbusFunctions& functions, ResultFields& fields) {
@@ -74,9 +78,7 @@ void describe(const HelpText& help, ResultFields& fields) {
 }
 
 void describe(const CommandNames& commands, ResultFields& fields) {
-  std::string text;
-  for (const std::string& name : commands.names) text += (text.empty() ? "" : " ") + name;
-  fields.words("commands", commands.names, text);
+  fields.words("commands", commands.names, joined(commands.names, " "));
 }
 
 void describe(const VersionText& version, ResultFields& fields) {
