@@ -64,7 +64,7 @@ DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
 
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
   return listDevices(driver, records, [](const DeviceInfoRecord& record) {
-    return isPinDeviceType(record.typeCode);
+    return isBoardTypeCode(record.typeCode);
   });
 }
 

@@ -13,12 +13,12 @@
 #include "device/driver.h"
 #include "device/notice_sink.h"
 
-// The only device type code the dialog's list keeps.
+// The type codes the dialog's list keeps and the console takes as FT232R/FT245R boards: the
+// driver numbers FT232R and FT245R 5; 6 is kept as well, as earlier releases listed it. Every
+// other code is another kind of device.
+constexpr std::uint32_t FT232R_TYPE = 5;
 constexpr std::uint32_t PIN_DEVICE_TYPE = 6;
-
-// The codes the console companion takes as FT232R/FT245R boards: the driver's documentation
-// numbers them 5, and the dialog's code is taken too. Every other code is another kind of device.
-constexpr std::uint32_t BOARD_TYPE_CODES[] = {5, PIN_DEVICE_TYPE};
+constexpr std::uint32_t BOARD_TYPE_CODES[] = {FT232R_TYPE, PIN_DEVICE_TYPE};
 
 constexpr const char* NO_DEVICES_NOTICE = "No FT232R or FT245R devices found.";
 
@@ -29,16 +29,12 @@ struct DeviceListing {
   std::uint32_t kept;
 };
 
-constexpr bool isPinDeviceType(std::uint32_t typeCode) {
-  return typeCode == PIN_DEVICE_TYPE;
-}
-
 inline bool isBoardTypeCode(std::uint32_t typeCode) {
   return std::any_of(std::begin(BOARD_TYPE_CODES), std::end(BOARD_TYPE_CODES),
                      [typeCode](std::uint32_t code) { return code == typeCode; });
 }
 
-// Gives every record of type 6 to `records`, whole, in the driver's order.
+// Gives every record of the FT232R/FT245R codes to `records`, whole, in the driver's order.
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records);
 
 // Gives every record the driver delivered, of whatever type, whole, in the driver's order: the

@@ -24,18 +24,21 @@ class DeviceDiscovery : public testing::Test {
   RecordingNotices notices;
 };
 
-TEST_F(DeviceDiscovery, ListsEveryPinDeviceAsTheDriverGivesItAndNoOther) {
-  driver.attach("Beta");
-  driver.attach("FT2232 A", 5);
-  driver.attach("Alpha");
-  driver.attach("Alpha");
+TEST_F(DeviceDiscovery, ListsEveryDeviceOfCode5Or6AsTheDriverGivesItAndNoOther) {
+  driver.attach("Beta", 5);
+  driver.attach("Hi-speed", 8);
+  driver.attach("Alpha", 6);
+  driver.attach("Alpha", 5);
+  driver.attach("Other", 7);
+  driver.attach("X-series", 9);
   driver.attach(" padded ", 6);
+  driver.attach("Zero", 0);
 
   refresh();
 
   EXPECT_EQ(entries(), (Strings{"Beta", "Alpha", "Alpha", " padded "}));
   EXPECT_TRUE(notices.notices().empty());
-  EXPECT_EQ(driver.calls(), (Strings{"build-list", "copy-list count=5"}));
+  EXPECT_EQ(driver.calls(), (Strings{"build-list", "copy-list count=8"}));
 }
 
 TEST_F(DeviceDiscovery, SaysNoDevicesFoundAndLeavesTheListEmpty) {
@@ -46,9 +49,11 @@ TEST_F(DeviceDiscovery, SaysNoDevicesFoundAndLeavesTheListEmpty) {
       {"nothing attached", [](FakeDriver&) {}},
       {"only other types",
        [](FakeDriver& d) {
-         d.attach("FT2232 A", 5);
          d.attach("Other", 7);
+         d.attach("Hi-speed", 8);
+         d.attach("X-series", 9);
          d.attach("Zero", 0);
+         d.attach("Four", 4);
        }},
       {"build-list fails",
        [](FakeDriver& d) {

@@ -296,7 +296,7 @@ TEST_F(Quorrel, SaysNoDevicesFoundWhenNoneCanBeDriven) {
     Strings devices;
   } cases[] = {
       {"nothing attached", {}},
-      {"only other kinds", {"5|Dual port A", "7|Hub"}},
+      {"only other kinds", {"7|Hub", "8|Hi-speed", "9|X-series", "0|Old"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,8 +315,9 @@ TEST_F(Quorrel, SaysNoDevicesFoundWhenNoneCanBeDriven) {
 
 TEST_F(Quorrel, ListsOnlyDrivableDevicesSortedWithDuplicatesAndRereadsTheDriverEachTime) {
   attach("6", "Beta");
-  attach("5", "Dual port A");
-  attach("6", "Alpha");
+  attach("7", "Hub");
+  attach("5", "Alpha");
+  attach("8", "Hi-speed");
   attach("6", "Alpha");
   start();
 
@@ -325,7 +326,7 @@ TEST_F(Quorrel, ListsOnlyDrivableDevicesSortedWithDuplicatesAndRereadsTheDriverE
   closeList();
   EXPECT_EQ(RunningQuorrel::selection(m_combo), 2);
 
-  attach("6", "Gamma");
+  attach("5", "Gamma");
   EXPECT_EQ(openList(), (Strings{"Alpha", "Alpha", "Beta", "Gamma"}));
   // The previous choice is gone from the field. Which entry the open list then marks is the
   // combo box's own affair: Wine's marks the first entry added as soon as the pointer moves.
