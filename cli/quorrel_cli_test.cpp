@@ -514,6 +514,30 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
   }
 }
 
+// Each step opens the board again: by its serial number, so that a board swapped in under its
+// name between two steps is never driven.
+TEST_F(QuorrelCli, CheckDrivesOnlyItsOwnBoardWhenAnotherTakesItsNameBetweenSteps) {
+  driver.attach({"B", "S1", 0x0213});
+  int opens = 0;
+  driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("close", 0) != 0 || ++opens != 1) return;
+    driver.detachAll();
+    driver.attach({"B", "Y1", 0x0214});
+  });
+
+  EXPECT_EQ(run({"check", "B", "--drive-pins"}), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x11", "close",
+                                    "open serial S1 failed", "open serial S1 failed"}))
+      << "the step, and the undo, refused by the stranger; nothing written to it";
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].rfind("quorrel-cli: could not open the device with the description "
+                                 "\"B\": the driver answered status 4",
+                                 0),
+            0u)
+      << host.errors[0];
+}
+
 // --- what every command shares
 
 TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed) {

@@ -2,9 +2,10 @@
 
 QUORREL_CLI names the program beside the simulator (as "wine PATH"), QUORREL_CLI_BARE one with
 no driver library beside it. Each test gives the simulator a bench of its own and reads the
-simulator's call log: the masks written, and when each call began.
+simulator's call log: the masks written, and when each call began and ended.
 """
 
+import math
 import os
 import pwd
 import re
@@ -61,8 +62,35 @@ class Bench:
     def masks(self):
         return [mask for mask, _ in self.writes()]
 
+    def timed_calls(self):
+        """(line, start, end) of each call, in microseconds."""
+        found = []
+        for line in self.calls():
+            stamps = re.search(r" t=(\d+) end=(\d+)", line)
+            if stamps:
+                found.append((line, int(stamps.group(1)), int(stamps.group(2))))
+        return found
+
     def close(self):
         self.folder.cleanup()
+
+
+def after_call(calls, i):
+    """Where a stamp taken once call i returned can lie: its end to the next call's start."""
+    return (calls[i][2], calls[i + 1][1] if i + 1 < len(calls) else float("inf"))
+
+
+def before_call(calls, i):
+    """Where a stamp taken just before call i can lie: the previous call's end to its start."""
+    return (calls[i - 1][2] if i > 0 else 0, calls[i][1])
+
+
+def allowed_ms(earlier, later):
+    """The whole milliseconds, rounded up as the programs round, that two stamps within these
+    bounds can be apart."""
+    def whole(microseconds):
+        return math.ceil(max(microseconds, 0) / 1000)
+    return (whole(later[0] - earlier[1]), whole(later[1] - earlier[0]))
 
 
 class BoardTest(unittest.TestCase):
@@ -309,14 +337,20 @@ class BoardTest(unittest.TestCase):
         self.assertIsInstance(levels, dict)
         self.assertEqual(levels["CBUS2"], "high")
         self.assertEqual(levels.every, 0.005)
-        writes = [start for _, start in bench.writes()]
-        reads = [int(re.search(r" t=(\d+)", line).group(1)) for line in bench.calls()
-                 if line.startswith("get-bit-mode")]
-        self.assertGreaterEqual(levels.since_write * 1e6, reads[-1] - writes[0],
-                                "never shorter than the log's time from the write")
-        # Rounded up, and the read stamped when it returned: the log times it from its start.
-        self.assertLessEqual(levels.since_write * 1e6, reads[-1] - writes[0] + 2000)
-        self.assertLess(levels.after, levels.since_write)
+        # The program stamps a read when it returns and a write just before it is made: each time
+        # lies where the log's stamps of the calls around them allow, however busy the PC.
+        calls = bench.timed_calls()
+        last_read = [i for i, call in enumerate(calls) if call[0].startswith("get-bit-mode")][-1]
+        write = [i for i, call in enumerate(calls)
+                 if call[0].startswith("set-bit-mode") and i < last_read][-1]
+        reads = [i for i, call in enumerate(calls)
+                 if call[0].startswith("get-bit-mode") and i > write]
+        least, most = allowed_ms(before_call(calls, write), after_call(calls, reads[-1]))
+        self.assertTrue(least <= levels.since_write * 1000 <= most,
+                        f"since_write {levels.since_write} s, the log allows {least}-{most} ms")
+        least, most = allowed_ms(after_call(calls, reads[0]), after_call(calls, reads[-1]))
+        self.assertTrue(least <= levels.after * 1000 <= most,
+                        f"after {levels.after} s, the log allows {least}-{most} ms")
 
     def test_watch_gives_each_change_and_ends_the_program_when_closed(self):
         bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=200ms:0x4 '
@@ -325,7 +359,17 @@ class BoardTest(unittest.TestCase):
         self.assertEqual([(levels["CBUS2"], changed) for _, levels, changed in changes],
                          [("low", []), ("high", ["CBUS2"]), ("low", ["CBUS2"])])
         self.assertEqual(changes[0][0], 0.0)
-        self.assertAlmostEqual(changes[2][0] - changes[1][0], 0.06, delta=0.01)
+        # Each change at a time its read's stamps allow, from the first read.
+        calls = bench.timed_calls()
+        reads = [i for i, call in enumerate(calls) if call[0].startswith("get-bit-mode")]
+        seen = [i for n, i in enumerate(reads)
+                if n == 0 or re.search(r"state=(\S+)", calls[i][0]).group(1)
+                != re.search(r"state=(\S+)", calls[reads[n - 1]][0]).group(1)]
+        self.assertEqual(len(seen), len(changes), "each change the reads show, once")
+        for (when, _, _), i in zip(changes, seen):
+            least, most = allowed_ms(after_call(calls, seen[0]), after_call(calls, i))
+            self.assertTrue(least <= when * 1000 <= most,
+                            f"a change at {when} s, the log allows {least}-{most} ms")
         self.assertEqual(bench.masks(), [], "watch drives nothing")
         watching = quorrel.watch(serial="S1", until={"CBUS2": "high"})
         first = next(watching)

@@ -1,6 +1,6 @@
 // The exports of the simulator library, by ordinal only (see ftd2xx.def). Each call
 // forwards to the one DeviceBench of the process and, when QUORREL_SIM_LOG names a file,
-// appends one line saying what was asked and answered, and when the call began on the
+// appends one line saying what was asked and answered, and when the call began and ended on the
 // performance counter. build-list and open re-read the scenario named by QUORREL_SIM_SCENARIO,
 // and every other call does when the file has changed, so devices can be plugged in and pulled
 // at any time.
@@ -40,15 +40,18 @@ std::string environment(const char* name) {
 }
 
 // A log the simulator cannot write is no reason to fail the call it describes. `began` is when
-// the call came in.
+// the call came in; its end is stamped here, once the bench has answered and before the line is
+// written, so that the caller gets the answer no sooner than the stamp says.
 template <class... Values>
 void log(std::int64_t began, const char* format, Values... values) {
+  const std::int64_t ended = now();
   const std::string path = environment("QUORREL_SIM_LOG");
   if (path.empty()) return;
   FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) return;
   static_cast<void>(std::fprintf(file, format, values...));
-  static_cast<void>(std::fprintf(file, " t=%s\n", std::to_string(began).c_str()));
+  static_cast<void>(std::fprintf(file, " t=%s end=%s\n", std::to_string(began).c_str(),
+                                 std::to_string(ended).c_str()));
   static_cast<void>(std::fclose(file));
 }
 

@@ -87,11 +87,11 @@ class Session {
     command.device = m_context.command.device;
     ends = command.subcommand->inSession == Subcommand::InSession::ENDS_IT;
     const bool needsTheDevice = command.action->use == DeviceUse::HELD_OPEN;
-    bool reopened = false;
+    std::optional<ListedDevice> reopened;
     if (needsTheDevice && !m_context.device.open() && m_holding) {
       Outcome reopening = reopenAsHeld();
       if (reopening.status != EXIT_DONE) return reopening;
-      reopened = true;
+      reopened = *m_context.device.chosen();
     }
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
                                          m_context.renderer, m_context.table, &m_state});
@@ -136,7 +136,7 @@ class Session {
 Outcome runSession(CommandContext& context) {
   Session session(context);
   const int status = session.run();
-  return {status, {}, {}, {}, false};
+  return {status, {}, {}, {}, {}};
 }
 
 Outcome runSessionSet(CommandContext& context) {

@@ -91,7 +91,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        [](FakeDriver& d) { d.failSets(1); },
        {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< set CBUS1=low",
         "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-       {"set 0x10 failed", "close", "build-list", "copy-list", "open B", "set 0x20", "get",
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "set 0x20", "get",
         "close"},
        EXIT_DEVICE_FAILED},
       {"--stop-on-error ends at the first reply that is not ok",
@@ -131,7 +131,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        [](FakeDriver& d) { d.failGets(1); },
        {READY, "< read", "error: Failed to read data from CBUS pins.", "< read",
         "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-       {"get failed", "close", "build-list", "copy-list", "open B", "get", "close"},
+       {"get failed", "close", "build-list", "copy-list", "open serial S1", "get", "close"},
        EXIT_DEVICE_FAILED},
       {"a second failure is told in its own words",
        device,
@@ -142,7 +142,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        },
        {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< read",
         "error: Failed to read data from CBUS pins."},
-       {"set 0x10 failed", "close", "build-list", "copy-list", "open B", "get failed", "close"},
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "get failed",
+        "close"},
        EXIT_DEVICE_FAILED},
       {"wait reached and sleep",
        device,
@@ -195,8 +196,9 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
       << "only once the pins were set again";
   EXPECT_EQ(rig.calls.calls(),
             (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
-                     "build-list", "copy-list", "open B", "set 0x10 failed", "close", "build-list",
-                     "copy-list", "open B", "set 0x10", "get", "close"}));
+                     "build-list", "copy-list", "open serial S1", "set 0x10 failed", "close",
+                     "build-list", "copy-list", "open serial S1", "set 0x10", "get", "close"}))
+      << "reopened by its serial number, so that no other board can take its place";
 }
 
 TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
@@ -214,9 +216,70 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
           R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
           R"({"ok":true})",
           R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins."})",
-          R"({"ok":true,)" + levels + R"(,"reopened":true})", R"({"ok":true,)" + levels + "}"}));
+          R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"S1","location":"0x0213"})",
+          R"({"ok":true,)" + levels + "}"}));
   EXPECT_EQ(rig.host.errors,
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"});
+}
+
+// A board pulled out while the session holds it, and another plugged in under its name: the
+// session drives only its own board, known by its serial number (else its location), and takes
+// it again once it is back.
+TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
+  const struct {
+    const char* name;
+    FakeDevice own;
+    FakeDevice stranger;
+    const char* ready;
+    const char* refusal;
+    const char* reopen;
+  } cases[] = {
+      {"known by its serial number",
+       {"B", "S1", 0x0213},
+       {"B", "Y1", 0x0214},
+       READY,
+       "error: the board named \"B\" is now another one (serial Y1, not S1); the session's "
+       "board is gone",
+       "open serial S1"},
+      {"known by its location, having no serial number",
+       {"B", "", 0x0213},
+       {"B", "", 0x0214},
+       "ready\t-\t0x0213\tfree\tB",
+       "error: the board named \"B\" is now another one (location 0x0214, not 0x0213); the "
+       "session's board is gone",
+       "open B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDriver driver;
+    driver.attach(c.own);
+    FakeClock clock;
+    ShortCallLog calls{driver};
+    RecordingHost host{&calls, &clock};
+    host.input = {"set CBUS0=low", "read", "read", "set CBUS1=low", "read"};
+    driver.failGets(1);
+    // The stranger is there for the second and third listings; the session's board is back for
+    // the fourth.
+    int listings = 0;
+    driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind("copy-list", 0) != 0) return;
+      ++listings;
+      if (listings == 2 || listings == 4) driver.detachAll();
+      if (listings == 2) driver.attach(c.stranger);
+      if (listings == 4) driver.attach(c.own);
+    });
+
+    EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
+
+    EXPECT_EQ(host.output,
+              (Strings{c.ready, "ok", "error: Failed to read data from CBUS pins.", c.refusal,
+                       c.refusal, "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+    EXPECT_EQ(calls.calls(),
+              (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
+                       "build-list", "copy-list", "build-list", "copy-list", "build-list",
+                       "copy-list", c.reopen, "set 0x10", "get", "close"}))
+        << "nothing opened or written while another board has the name";
+  }
 }
 
 TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {

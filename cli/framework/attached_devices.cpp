@@ -64,29 +64,82 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, Lis
   return {listing.complete, std::move(devices)};
 }
 
+namespace {
+
+// The outcome of a choice among the attached devices, and the one chosen.
+Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devices,
+                 std::optional<ListedDevice>& chosen) {
+  const DeviceChoice choice = chooseDevice(devices, name.key());
+  switch (choice.verdict) {
+    case DeviceChoice::Verdict::ONE:
+      chosen = devices[choice.candidates.front()];
+      return Outcome::done();
+    case DeviceChoice::Verdict::NONE:
+      return Outcome::failed(EXIT_DEVICE_FAILED, "no attached FT232R or FT245R device has " +
+                                                     nameText(name) +
+                                                     otherKinds(devices, choice.candidates));
+    case DeviceChoice::Verdict::SEVERAL:
+      break;
+  }
+  Outcome refusal;
+  for (std::size_t i : choice.candidates) refusal.candidates.push_back(devices[i]);
+  refusal.status = EXIT_DEVICE_FAILED;
+  refusal.message = std::to_string(choice.candidates.size()) + " attached devices have " +
+                    nameText(name) + "; name one with " + advice(name, refusal.candidates);
+  return refusal;
+}
+
+// "serial X1", or for a board without one "location 0x0213".
+std::string identityText(const ListedDevice& device) {
+  return device.serialNumber.empty() ? "location " + locationText(device.location)
+                                     : "serial " + device.serialNumber;
+}
+
+// "the board named "Bench"", "the board with the serial number ...", "the board at the location
+// 0x0213".
+std::string boardNamed(const NamedDevice& name) {
+  switch (name.by) {
+    case OPEN_BY_SERIAL_NUMBER:
+      return "the board with " + nameText(name);
+    case OPEN_BY_LOCATION:
+      return "the board at " + nameText(name);
+  }
+  return "the board named \"" + name.text + "\"";
+}
+
+}  // namespace
+
 Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
                           std::optional<ListedDevice>& chosen) {
   chosen.reset();
   const AttachedDevices attached = listAttachedDevices(driver, host);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  const DeviceChoice choice = chooseDevice(attached.devices, name.key());
-  switch (choice.verdict) {
-    case DeviceChoice::Verdict::ONE:
-      chosen = attached.devices[choice.candidates.front()];
-      return Outcome::done();
-    case DeviceChoice::Verdict::NONE:
-      return Outcome::failed(EXIT_DEVICE_FAILED,
-                             "no attached FT232R or FT245R device has " + nameText(name) +
-                                 otherKinds(attached.devices, choice.candidates));
-    case DeviceChoice::Verdict::SEVERAL:
-      break;
+  return chosenBy(name, attached.devices, chosen);
+}
+
+Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,
+                              const CommandHost& host, std::optional<ListedDevice>& chosen) {
+  chosen.reset();
+  const AttachedDevices attached = listAttachedDevices(driver, host);
+  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  std::optional<ListedDevice> named;
+  Outcome refusal = chosenBy(name, attached.devices, named);
+  if (!named) return refusal;
+  if (!sameBoard(*named, held)) {
+    // "(serial Y1, not X1)"; the kind of both is said when they differ.
+    const bool sameKind = named->serialNumber.empty() == held.serialNumber.empty();
+    const std::string was = identityText(held);
+    return Outcome::failed(EXIT_DEVICE_FAILED,
+                           boardNamed(name) + " is now another one (" + identityText(*named) +
+                               ", not " + (sameKind ? was.substr(was.find(' ') + 1) : was) +
+                               "); the session's board is gone");
   }
-  Outcome refusal;
-  for (std::size_t i : choice.candidates) refusal.candidates.push_back(attached.devices[i]);
-  refusal.status = EXIT_DEVICE_FAILED;
-  refusal.message = std::to_string(choice.candidates.size()) + " attached devices have " +
-                    nameText(name) + "; name one with " + advice(name, refusal.candidates);
-  return refusal;
+  if (held.serialNumber.empty()) {
+    chosen = named;
+    return Outcome::done();
+  }
+  const NamedDevice bySerial{OPEN_BY_SERIAL_NUMBER, held.serialNumber, 0};
+  return chosenBy(bySerial, attached.devices, chosen);
 }
 
 std::string otherKindsAttached(const std::vector<ListedDevice>& devices) {

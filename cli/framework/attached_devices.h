@@ -32,6 +32,13 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host,
 Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
                           std::optional<ListedDevice>& chosen);
 
+// As chooseNamedDevice, for a holder that has chosen `held` before and must never open another
+// board: the name must still choose one board, and that board must be `held` (by its serial
+// number, else its location); with a serial number, that must name it alone too, as it is then
+// opened by it. Another board under the name is refused, naming both.
+Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,
+                              const CommandHost& host, std::optional<ListedDevice>& chosen);
+
 // "; 2 devices of other kinds are attached (type codes 7 and 8): see quorrel-cli list --all", or
 // for one "; 1 device of another kind is attached (type code 7): see ...": what follows the notice
 // of a list that found no board. Empty when every device is a board.

@@ -14,14 +14,22 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
     return Outcome::failed(EXIT_DEVICE_FAILED, NO_EEPROM_READ);
   }
   if (!m_chosen) {
-    Outcome refusal = chooseNamedDevice(name, m_driver, m_host, m_chosen);
+    Outcome refusal = m_held ? chooseHeldDeviceAgain(name, *m_held, m_driver, m_host, m_chosen)
+                             : chooseNamedDevice(name, m_driver, m_host, m_chosen);
     if (!m_chosen) return refusal;
+    if (!m_held) m_held = m_chosen;
   }
   if (use == DeviceUse::CHOSEN || m_open) return Outcome::done();
 
-  m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, name.key(),
+  const bool bySerial = m_openedBefore && !m_held->serialNumber.empty();
+  const DeviceKey key =
+      bySerial ? DeviceKey{OPEN_BY_SERIAL_NUMBER, m_held->serialNumber.c_str(), 0} : name.key();
+  m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, key,
                  DeviceScope::AfterFailedOpen::DO_NOTHING);
-  if (m_open->opened()) return Outcome::done();
+  if (m_open->opened()) {
+    m_openedBefore = true;
+    return Outcome::done();
+  }
   Outcome refusal =
       Outcome::failed(EXIT_DEVICE_FAILED, openFailureLine(name, *m_chosen, m_open->openStatus()));
   forget();

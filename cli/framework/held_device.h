@@ -33,8 +33,12 @@ class HeldDevice {
   // cannot serve, then chooses by the name unless a device is chosen, then opens it unless it is
   // open. Status 0, or the refusal's outcome; a failed open forgets the choice.
   Outcome prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs);
-  // Takes the choice another has made, to open it for itself.
-  void choose(const ListedDevice& device) { m_chosen = device; }
+  // Takes the choice another has made and opened, to open it again for itself.
+  void choose(const ListedDevice& device) {
+    m_chosen = device;
+    m_held = device;
+    m_openedBefore = true;
+  }
 
   // Null until prepared so.
   const ListedDevice* chosen() const { return m_chosen ? &*m_chosen : nullptr; }
@@ -42,7 +46,9 @@ class HeldDevice {
 
   // Closes the device and keeps the choice.
   void close() { m_open.reset(); }
-  // Closes the device and forgets the choice: the next prepare lists and chooses again.
+  // Closes the device and forgets the choice: the next prepare lists and chooses again, and takes
+  // only the board first chosen (by its serial number, else its location), never another that
+  // has taken its name.
   void forget();
 
   // A command that failed on the device: the words of the first failure noted since the last
@@ -65,6 +71,11 @@ class HeldDevice {
   const CommandHost& m_host;
   NotedFailure m_notices;
   std::optional<ListedDevice> m_chosen;
+  // The board first chosen: every later choice and open must be this board.
+  std::optional<ListedDevice> m_held;
+  // Once open, the board is opened again by its serial number when it has one, so that no board
+  // plugged in between the listing and the open can take its place.
+  bool m_openedBefore = false;
   DeviceHandle m_slot = nullptr;
   std::optional<DeviceScope> m_open;
 };

@@ -116,6 +116,10 @@ void JsonRenderer::reply(const Outcome& outcome) {
     reply["status"] = outcome.status;
     reply["error"] = values.text(outcome.message.empty() ? "failed" : outcome.message);
   }
-  if (outcome.reopened) reply["reopened"] = true;
+  if (outcome.reopened) {
+    reply["reopened"] = true;
+    reply["serial"] = values.text(outcome.reopened->serialNumber);
+    reply["location"] = locationText(outcome.reopened->location);
+  }
   m_host.out(line(reply));
 }

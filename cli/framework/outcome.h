@@ -74,13 +74,14 @@ struct Outcome {
   std::string message;
   // An ambiguous choice: every device the key matches, in the list's order.
   std::vector<ListedDevice> candidates;
-  // A session's command before which the device was opened again and its pins set as before.
-  bool reopened = false;
+  // A session's command before which the device was opened again and its pins set as before:
+  // the board opened.
+  std::optional<ListedDevice> reopened;
 
-  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}, false}; }
+  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}, {}}; }
   static Outcome failed(int status, std::string message, Result result = {}) {
-    return {status, std::move(result), std::move(message), {}, false};
+    return {status, std::move(result), std::move(message), {}, {}};
   }
   // Ended by Ctrl+C or the console closing: nothing is told.
-  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, false}; }
+  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, {}}; }
 };

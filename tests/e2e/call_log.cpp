@@ -1,5 +1,7 @@
 #include "tests/e2e/call_log.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -55,4 +57,41 @@ std::vector<std::string> handleFaults(const std::vector<std::string>& lines) {
     faults.push_back("handle " + closed.first + " closed but never opened");
   }
   return faults;
+}
+
+std::vector<TimedCall> timedCalls(const std::vector<std::string>& stampedLines) {
+  std::vector<TimedCall> calls;
+  for (const std::string& line : stampedLines) {
+    const std::string start = field(line, "t");
+    const std::string end = field(line, "end");
+    if (start.empty() || end.empty()) continue;
+    calls.push_back({line, std::stoll(start), std::stoll(end)});
+  }
+  return calls;
+}
+
+StampBounds afterCall(const std::vector<TimedCall>& calls, std::size_t i) {
+  return {calls.at(i).end,
+          i + 1 < calls.size() ? calls[i + 1].start : std::numeric_limits<long long>::max() / 2};
+}
+
+StampBounds beforeCall(const std::vector<TimedCall>& calls, std::size_t i) {
+  return {i > 0 ? calls.at(i - 1).end : 0, calls.at(i).start};
+}
+
+namespace {
+
+// Whole milliseconds rounded up, as the programs give a time; nothing below zero.
+long long wholeMs(long long microseconds) {
+  return (std::max(microseconds, 0LL) + 999) / 1000;
+}
+
+}  // namespace
+
+std::string outsideBounds(long long givenMs, const StampBounds& from, const StampBounds& to) {
+  const long long least = wholeMs(to.earliest - from.latest);
+  const long long most = wholeMs(to.latest - from.earliest);
+  if (givenMs >= least && givenMs <= most) return "";
+  return std::to_string(givenMs) + " ms, where the log's stamps allow " + std::to_string(least) +
+         " to " + std::to_string(most) + " ms";
 }

@@ -111,6 +111,16 @@ std::vector<long long> startTimes(const Strings& lines, const std::string& opera
   return times;
 }
 
+// The indexes of the calls whose log lines start so.
+std::vector<std::size_t> indexesOf(const std::vector<TimedCall>& calls,
+                                   const std::string& operation) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (startsWith(calls[i].line, operation)) found.push_back(i);
+  }
+  return found;
+}
+
 // quorrel-cli session with its standard input and output on pipes, driven a line at a time as a
 // test framework drives it.
 class SessionThroughPipes {
@@ -376,10 +386,12 @@ TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
     for (const std::string& line : outcome.calls) calls.push_back(inShort(line));
     EXPECT_EQ(calls, concat({listed(), {"open serial R1"}, c.masks, {"close"}}))
         << "one open, one write per group, one close";
-    const std::vector<long long> starts = startTimes(outcome.calls, "set-bit-mode");
-    ASSERT_EQ(starts.size(), c.waits.size() + 1);
+    // Each write starts its wait after the one before had returned, at the latest its end.
+    const std::vector<TimedCall> timed = timedCalls(outcome.calls);
+    const std::vector<std::size_t> writes = indexesOf(timed, "set-bit-mode");
+    ASSERT_EQ(writes.size(), c.waits.size() + 1);
     for (std::size_t i = 0; i < c.waits.size(); ++i) {
-      EXPECT_GE(starts[i + 1] - starts[i], c.waits[i]) << "wait " << i + 1;
+      EXPECT_GE(timed[writes[i + 1]].start - timed[writes[i]].end, c.waits[i]) << "wait " << i + 1;
     }
   }
 }
@@ -404,9 +416,12 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
   EXPECT_EQ(late.output, "CBUS0=low CBUS1=low CBUS2=low CBUS3=low\r\n");
   EXPECT_EQ(late.errors,
             "quorrel-cli: timed out after 100ms waiting for CBUS0=high CBUS2=high\r\n");
-  const std::vector<long long> tries = startTimes(late.calls, "get-bit-mode");
+  // The timeout counts from the end of the first read; the last read is made at it.
+  const std::vector<TimedCall> timed = timedCalls(late.calls);
+  const std::vector<std::size_t> tries = indexesOf(timed, "get-bit-mode");
   ASSERT_GE(tries.size(), 2u);
-  EXPECT_GE(tries.back() - tries.front(), 100000) << "gave up before its timeout";
+  EXPECT_GE(timed[tries.back()].start - timed[tries.front()].end, 100000)
+      << "gave up before its timeout";
   EXPECT_EQ(handleFaults(late.calls), Strings{}) << join(late.calls);
 
   expectOutcome({"a failed read",
@@ -596,9 +611,11 @@ TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
     }
     EXPECT_EQ(calls, concat({listed(), {"open serial A10K1234"}, c.writes, {"close"}}))
         << "one open for the whole session, and every pin an input before its close";
-    const std::vector<long long> writes = startTimes(outcome.calls, "set-bit-mode");
+    const std::vector<TimedCall> timed = timedCalls(outcome.calls);
+    const std::vector<std::size_t> writes = indexesOf(timed, "set-bit-mode");
     ASSERT_GE(writes.size(), 2u);
-    EXPECT_GE(writes[1] - writes[0], 100000) << "the RESET pulse was shorter than asked";
+    EXPECT_GE(timed[writes[1]].start - timed[writes[0]].end, 100000)
+        << "the RESET pulse was shorter than asked";
   }
 }
 
@@ -641,20 +658,10 @@ unsigned levelsOf(const std::string& getLine) {
   return static_cast<unsigned>(std::stoul(field(getLine, "state"), nullptr, 0)) & 0x0F;
 }
 
-// A time the program gives between two reads, whole milliseconds rounded up from the ends of
-// the two calls, against the difference of their starts in the log: the two differ by how much
-// longer one call took than the other (the first read of a run, say, which opens the log), so
-// the time may fall short of the log's by that, never by more than a millisecond, and exceed it
-// by no more than the rounding and a call.
-void expectTimeAgrees(long long givenMs, long long fromUs, long long toUs, const char* what) {
-  const long long logged = toUs - fromUs;
-  EXPECT_GE(givenMs * 1000 + 1000, logged)
-      << what << ": shorter than the log's " << logged << " us";
-  EXPECT_LE(givenMs * 1000, logged + 2000) << what << ": longer than the log's " << logged << " us";
-}
-
 // A wait in a session says when its levels came, from its first read and from the session's
-// last write, as the simulator's log times those calls. CBUS2 comes 150 ms after the open.
+// last write. The program stamps a read when it returns and a write just before it is made, so
+// each time lies where the log's stamps of the calls around them allow, however busy the PC.
+// CBUS2 comes 150 ms after the open.
 TEST_F(QuorrelCliRun, AWaitsTimesAgreeWithTheSimulatorsLog) {
   writeScenario({"device 6 \"B\" inputs=0x0 inputs-after=150ms:0x4"});
   SessionThroughPipes session({"session", "B"});
@@ -662,47 +669,49 @@ TEST_F(QuorrelCliRun, AWaitsTimesAgreeWithTheSimulatorsLog) {
   EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
   session.send("set CBUS0=low");
   EXPECT_EQ(session.reply(), "ok");
-  session.send("wait CBUS2=high --every 5ms --time");
+  session.send("wait CBUS2=high --every 5ms --time --timeout 10s");
   const std::string reply = session.reply();
   session.send("quit");
   EXPECT_EQ(session.reply(), "ok");
   EXPECT_EQ(reply.rfind("ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=", 0), 0u) << reply;
-  const long long after = numberAfter(reply, "after=");
-  const long long sinceWrite = numberAfter(reply, "since-write=");
-  const Strings log = logLines();
-  const std::vector<long long> writes = startTimes(log, "set-bit-mode");
-  const std::vector<long long> reads = startTimes(log, "get-bit-mode");
+  const std::vector<TimedCall> calls = timedCalls(logLines());
+  const std::vector<std::size_t> writes = indexesOf(calls, "set-bit-mode");
+  const std::vector<std::size_t> reads = indexesOf(calls, "get-bit-mode");
   ASSERT_EQ(writes.size(), 1u);
   ASSERT_GE(reads.size(), 2u);
-  expectTimeAgrees(after, reads.front(), reads.back(), "after");
-  EXPECT_GE(sinceWrite * 1000, reads.back() - writes.front()) << "since-write is never shorter";
-  expectTimeAgrees(sinceWrite, writes.front(), reads.back(), "since-write");
+  EXPECT_EQ(outsideBounds(numberAfter(reply, "after="), afterCall(calls, reads.front()),
+                          afterCall(calls, reads.back())),
+            "")
+      << "after";
+  EXPECT_EQ(outsideBounds(numberAfter(reply, "since-write="), beforeCall(calls, writes.front()),
+                          afterCall(calls, reads.back())),
+            "")
+      << "since-write";
 }
 
-// watch at 1 ms, changes 20 ms apart: each printed once, in order, with the time the log gives
-// the read that saw it.
+// The levels of a watch line ("t=12ms CBUS0=low ... CBUS3=high changed=CBUS3"), bits 0-3.
+unsigned levelsOfLine(const std::string& line) {
+  unsigned levels = 0;
+  for (unsigned n = 0; n < 4; ++n) {
+    if (line.find("CBUS" + std::to_string(n) + "=high") != std::string::npos) levels |= 1u << n;
+  }
+  return levels;
+}
+
+// watch at 1 ms: every change among the reads the log shows is printed once, in order, with a
+// time its read's stamps allow. A busy PC may space the reads so that a change of the schedule
+// falls between two of them; the reads, not the schedule, say what the watch saw. The last
+// change stays, so --until ends whatever was missed, and --for bounds both runs.
 TEST_F(QuorrelCliRun, WatchPrintsEveryChangeOnceInOrderWithTheTimeOfItsRead) {
   const Strings bench{
       "device 6 \"B\" inputs=0x0 inputs-after=100ms:0x4 inputs-after=120ms:0x0 "
-      "inputs-after=140ms:0x8 inputs-after=160ms:0x0"};
+      "inputs-after=140ms:0x8"};
   const struct {
     const char* name;
     Strings words;
-    std::vector<std::string> lines;  // each line after its t=...ms
   } cases[] = {
-      {"--for",
-       {"watch", "B", "--every", "1ms", "--for", "300ms"},
-       {"CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
-        "CBUS0=low CBUS1=low CBUS2=high CBUS3=low changed=CBUS2",
-        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS2",
-        "CBUS0=low CBUS1=low CBUS2=low CBUS3=high changed=CBUS3",
-        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS3"}},
-      {"--until",
-       {"watch", "B", "--every", "1ms", "--until", "CBUS3=high"},
-       {"CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
-        "CBUS0=low CBUS1=low CBUS2=high CBUS3=low changed=CBUS2",
-        "CBUS0=low CBUS1=low CBUS2=low CBUS3=low changed=CBUS2",
-        "CBUS0=low CBUS1=low CBUS2=low CBUS3=high changed=CBUS3"}},
+      {"--for", {"watch", "B", "--every", "1ms", "--for", "300ms"}},
+      {"--until", {"watch", "B", "--every", "1ms", "--until", "CBUS3=high", "--for", "20s"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -715,22 +724,31 @@ TEST_F(QuorrelCliRun, WatchPrintsEveryChangeOnceInOrderWithTheTimeOfItsRead) {
       lines.push_back(outcome.output.substr(at, end - at));
       at = end + 2;
     }
-    ASSERT_EQ(lines.size(), c.lines.size()) << outcome.output;
     // The reads that saw a change, in the log: the first, then each that differs from the one
     // before.
-    std::vector<std::string> seen;
-    for (const std::string& line : outcome.calls) {
-      if (!startsWith(line, "get-bit-mode")) continue;
-      if (seen.empty() || levelsOf(line) != levelsOf(seen.back())) seen.push_back(line);
+    const std::vector<TimedCall> calls = timedCalls(outcome.calls);
+    std::vector<std::size_t> seen;
+    for (std::size_t i : indexesOf(calls, "get-bit-mode")) {
+      if (seen.empty() || levelsOf(calls[i].line) != levelsOf(calls[seen.back()].line)) {
+        seen.push_back(i);
+      }
     }
-    ASSERT_EQ(seen.size(), lines.size()) << "a change printed twice, or one missed";
-    const long long first = std::stoll(field(seen.front(), "t"));
+    ASSERT_EQ(lines.size(), seen.size()) << "a change printed twice, or one missed:\n"
+                                         << outcome.output << join(outcome.calls);
+    ASSERT_FALSE(seen.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].substr(lines[i].find(' ') + 1), c.lines[i]);
-      expectTimeAgrees(numberAfter(lines[i], "t="), first, std::stoll(field(seen[i], "t")), "t");
+      SCOPED_TRACE(lines[i]);
+      EXPECT_EQ(levelsOfLine(lines[i]), levelsOf(calls[seen[i]].line));
+      EXPECT_EQ(lines[i].find(" changed=") != std::string::npos, i > 0);
+      EXPECT_EQ(outsideBounds(numberAfter(lines[i], "t="), afterCall(calls, seen.front()),
+                              afterCall(calls, seen[i])),
+                "");
     }
-    EXPECT_EQ(startTimes(outcome.calls, "set-bit-mode").size(), 0u) << "watch drives nothing";
-    EXPECT_TRUE(startsWith(outcome.calls.back(), "close"));
+    if (std::string(c.name) == "--until") {
+      EXPECT_EQ(levelsOfLine(lines.back()), 0x8u) << "ends at the levels it waited for";
+    }
+    EXPECT_TRUE(indexesOf(calls, "set-bit-mode").empty()) << "watch drives nothing";
+    EXPECT_TRUE(startsWith(calls.back().line, "close"));
   }
 }
 

@@ -25,6 +25,8 @@ class FakeDriver : public Driver {
  public:
   void attach(const std::string& description, std::uint32_t typeCode = 6);
   void attach(const FakeDevice& device);
+  // Every device pulled out: none is listed or opens until attached again.
+  void detachAll() { m_devices.clear(); }
   // A description that fills its whole field with `fill` and has no NUL.
   void attachUnterminated(char fill, std::uint32_t typeCode = 6);
 
