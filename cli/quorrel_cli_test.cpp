@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,79 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
     EXPECT_EQ(host.loads, 0);
   }
   EXPECT_EQ(calls.calls(), Strings{});
+}
+
+// Texts from the driver and from the user that could break a line or pass for another: each line
+// the console writes stays one line, JSON stays valid, and a description is still matched byte
+// for byte.
+TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
+  const std::string crlf = "Rig A\r\nRig B";
+  const std::string escape = "Esc\x1B[2J\x7F";
+  const std::string backslash = "\\xB8";
+  const struct {
+    const char* name;
+    Strings words;
+    Strings input;
+    int status;
+  } cases[] = {
+      {"list", {"list"}, {}, EXIT_DONE},
+      {"list --long", {"list", "--long"}, {}, EXIT_DONE},
+      {"list --all --json", {"list", "--all", "--json"}, {}, EXIT_DONE},
+      {"a description with CR LF, matched", {"read", crlf}, {}, EXIT_DONE},
+      {"a description with CR LF, in JSON", {"read", crlf, "--json"}, {}, EXIT_DONE},
+      {"no board has the text", {"read", "Rig\nA\r\x1B"}, {}, EXIT_DEVICE_FAILED},
+      {"no board has the serial", {"read", "--serial", "S\n1"}, {}, EXIT_DEVICE_FAILED},
+      {"in JSON", {"read", "Rig\nA\r\x1B", "--json"}, {}, EXIT_DEVICE_FAILED},
+      {"a misplaced option's value", {"--serial", "S\r\n1", "read"}, {}, EXIT_USAGE},
+      {"an unknown option", {"read", "B", "--x\ny"}, {}, EXIT_USAGE},
+      {"session replies",
+       {"session", escape},
+       {"frob\x1B[2J", "set CBUS0=\\xB8", "\\", "read"},
+       EXIT_USAGE},
+      {"session replies in JSON", {"session", escape, "--json"}, {"frob\x1B", "read"}, EXIT_USAGE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    calls.forget();
+    driver.attach({crlf, "C\r1", 0x0211});
+    driver.attach({"", "E1", 0x0212});
+    driver.attach({escape, "X1", 0x0213});
+    driver.attach({backslash, "B1", 0x0214});
+    driver.attach({"Other\nkind", "O1", 0x0215, false, 7});
+    driver.attachUnterminated('\x1B');
+    host = RecordingHost(&calls, &clock);
+    host.input = c.input;
+
+    EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
+
+    ASSERT_FALSE(host.output.empty() && host.errors.empty());
+    for (const Strings* lines : {&host.output, &host.errors}) {
+      for (const std::string& line : *lines) {
+        SCOPED_TRACE(line);
+        // JSON may hold a DEL as it is; it breaks no line.
+        const bool json = lines == &host.output && c.words.back() == "--json";
+        const bool controls = std::any_of(line.begin(), line.end(), [&](char ch) {
+          const auto byte = static_cast<unsigned char>(ch);
+          return (byte < 0x20 && ch != '\t') || (byte == 0x7F && !json);
+        });
+        EXPECT_FALSE(controls) << "a control byte in a line";
+        if (json) {
+          EXPECT_TRUE(nlohmann::json::accept(line)) << "not JSON";
+        }
+        EXPECT_NE(line, "") << "a blank line";
+      }
+    }
+  }
+  SCOPED_TRACE("shown as they were, but for the control bytes");
+  EXPECT_EQ(run({"list"}), EXIT_DONE);
+  EXPECT_EQ(host.output,
+            (Strings{"\"\"", std::string(64, '?'), "\\xB8", "Esc?[2J?", "Rig A??Rig B"}));
+  host = RecordingHost(&calls, &clock);
+  host.input = {"set CBUS0=\\xB8"};
+  EXPECT_EQ(runQuorrelCli({"session", backslash}, host), EXIT_USAGE);
+  EXPECT_EQ(host.output.back(), "error: 'CBUS0=\\x5CxB8': the state must be high, low or in")
+      << "a backslash is escaped, so that no text passes for an escaped byte";
 }
 
 // A word Windows could only give the driver as a look-alike ("Omega rig" for "Ωmega rig") names

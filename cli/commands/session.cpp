@@ -74,6 +74,8 @@ class Session {
             EXIT_USAGE, "line too long (more than " + std::to_string(LONGEST_LINE) + " bytes)");
       case InputLine::Kind::HAS_NUL:
         return Outcome::failed(EXIT_USAGE, "the line holds a NUL byte");
+      case InputLine::Kind::CUT:
+        return Outcome::failed(EXIT_USAGE, "the input ends in the middle of a UTF-16 character");
       case InputLine::Kind::NOT_ANSI:
         return Outcome::failed(EXIT_USAGE,
                                "the line holds a character that the driver cannot be given");

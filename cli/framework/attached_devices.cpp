@@ -6,6 +6,7 @@
 
 #include "cli/framework/device_lines.h"
 #include "device/device_discovery.h"
+#include "device/word_text.h"
 
 namespace {
 
@@ -50,6 +51,21 @@ std::string otherKinds(const std::vector<ListedDevice>& devices,
          typeCodes(devices, matching) + (one ? " has it" : " have it");
 }
 
+// "; "Relay Board" differs only in case": a board whose description (or serial number) is the
+// name but for the case of its letters, which a user may have meant. Empty when there is none.
+std::string differsInCase(const NamedDevice& name, const std::vector<ListedDevice>& devices) {
+  if (name.by == OPEN_BY_LOCATION) return "";
+  const std::string wanted = lowerCase(name.text);
+  for (const ListedDevice& device : devices) {
+    const std::string& text =
+        name.by == OPEN_BY_SERIAL_NUMBER ? device.serialNumber : device.description;
+    if (device.pinDevice() && !text.empty() && lowerCase(text) == wanted) {
+      return "; \"" + text + "\" differs only in case";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, ListOrder order) {
@@ -75,9 +91,11 @@ Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devic
       chosen = devices[choice.candidates.front()];
       return Outcome::done();
     case DeviceChoice::Verdict::NONE:
-      return Outcome::failed(EXIT_DEVICE_FAILED, "no attached FT232R or FT245R device has " +
-                                                     nameText(name) +
-                                                     otherKinds(devices, choice.candidates));
+      return Outcome::failed(EXIT_DEVICE_FAILED,
+                             "no attached FT232R or FT245R device has " + nameText(name) +
+                                 otherKinds(devices, choice.candidates) +
+                                 differsInCase(name, devices) + "; see quorrel-cli list" +
+                                 (choice.candidates.empty() ? "" : " --all"));
     case DeviceChoice::Verdict::SEVERAL:
       break;
   }
@@ -149,7 +167,7 @@ std::string otherKindsAttached(const std::vector<ListedDevice>& devices) {
   }
   if (others.empty()) return "";
   const bool one = others.size() == 1;
-  return "; " + std::to_string(others.size()) +
+  return " " + std::to_string(others.size()) +
          (one ? " device of another kind is attached " : " devices of other kinds are attached ") +
          typeCodes(devices, others) + ": see quorrel-cli list --all";
 }

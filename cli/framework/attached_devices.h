@@ -39,7 +39,7 @@ Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const Command
 Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,
                               const CommandHost& host, std::optional<ListedDevice>& chosen);
 
-// "; 2 devices of other kinds are attached (type codes 7 and 8): see quorrel-cli list --all", or
-// for one "; 1 device of another kind is attached (type code 7): see ...": what follows the notice
+// " 2 devices of other kinds are attached (type codes 7 and 8): see quorrel-cli list --all", or
+// for one " 1 device of another kind is attached (type code 7): see ...": what follows the notice
 // of a list that found no board. Empty when every device is a board.
 std::string otherKindsAttached(const std::vector<ListedDevice>& devices);

@@ -42,6 +42,16 @@ class ArgumentReader {
 
   std::string read(const Words& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+      // After "--" every word is a plain one: a description may start with "-".
+      if (words[i] == "--" && !m_inSession && !m_plainOnly) {
+        m_plainOnly = true;
+        continue;
+      }
+      if (m_plainOnly) {
+        std::string error = operand(words[i]);
+        if (!error.empty()) return error;
+        continue;
+      }
       if (asksForHelp(words[i])) {
         m_state.help = true;
         continue;
@@ -121,6 +131,7 @@ class ArgumentReader {
   ParseState m_state;
   Words m_operands;
   std::vector<const OptionRow*> m_given;
+  bool m_plainOnly = false;  // "--" was given
 };
 
 ParsedCommandLine usageError(std::string reason) {
@@ -156,7 +167,8 @@ std::string echoable(const std::string& word) {
   for (char c : word) {
     const auto byte = static_cast<unsigned char>(c);
     char piece[8] = {c, '\0'};
-    if (byte < 0x20 || byte >= 0x7F) {
+    // A backslash is escaped too, so that no text looks like an escaped byte.
+    if (byte < 0x20 || byte >= 0x7F || c == '\\') {
       static_cast<void>(std::snprintf(piece, sizeof piece, "\\x%02X", static_cast<unsigned>(byte)));
     }
     if (shown.size() + std::char_traits<char>::length(piece) > LONGEST_ECHO) return shown + "...";
@@ -202,8 +214,10 @@ const char* exampleValue(const OptionRow& option) {
 }
 
 // "list --json", "read --serial A1", "wait DEVICE CBUSn=high --timeout 100ms": a command line
-// that takes the option, for a user who wrote it before the command.
-std::string exampleCommand(const OptionRow& option, const CommandTable& table) {
+// that takes the option, for a user who wrote it before the command, with the value the user
+// gave when there is one.
+std::string exampleCommand(const OptionRow& option, const CommandTable& table,
+                           const std::string* given = nullptr) {
   const Subcommand* example = nullptr;
   for (const Subcommand& row : table.subcommands) {
     const bool fits = option.shown == OptionRow::Shown::AS_DEVICE ? std::string(row.name) == "read"
@@ -219,7 +233,7 @@ std::string exampleCommand(const OptionRow& option, const CommandTable& table) {
     text += std::string(" ") + example->wordsShown;
   }
   text += std::string(" ") + option.name;
-  if (option.valueName) text += std::string(" ") + exampleValue(option);
+  if (option.valueName) text += " " + (given ? *given : std::string(exampleValue(option)));
   return text;
 }
 
@@ -244,9 +258,11 @@ ParsedCommandLine parseStandalone(const StandaloneWord& standalone, const Words&
                                   const CommandTable& table) {
   CliCommand command;
   command.kind = standalone.kind;
-  // "help SUBCOMMAND": that subcommand's help.
-  if (standalone.kind == CliCommand::Kind::HELP && words.size() == 2 &&
-      lowerCase(words[0]) == "help" && words[1].rfind('-', 0) != 0) {
+  // "help SUBCOMMAND" (or --help SUBCOMMAND): that subcommand's help; "help help", the help.
+  if (standalone.kind == CliCommand::Kind::HELP && words.size() >= 2 &&
+      words[1].rfind('-', 0) != 0) {
+    if (words.size() > 2) return usageError("unexpected argument " + quoted(words[2]));
+    if (lowerCase(words[1]) == "help") return {command, ""};
     command.subcommand = findRow(table.subcommands, lowerCase(words[1]));
     if (!command.subcommand) return usageError("unknown command " + quoted(words[1]));
     return {command, ""};
@@ -279,8 +295,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
     const OptionRow* leading = findRow(table.options, lowerCase(words[first]));
     if (!leading) break;
     if (leading->valueName) {
+      const std::string* given = first + 1 < words.size() ? &words[first + 1] : nullptr;
       return usageError(std::string(leading->name) + " goes after the command: quorrel-cli " +
-                        exampleCommand(*leading, table));
+                        exampleCommand(*leading, table, given));
     }
   }
   if (first == words.size()) {
@@ -288,8 +305,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words,
     return usageError(std::string("no command given; ") + option.name +
                       " goes with a command, such as quorrel-cli " + exampleCommand(option, table));
   }
-  Words reordered(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+  // Right after the subcommand's name, so that none falls after a "--".
+  Words reordered{words[first]};
   reordered.insert(reordered.end(), words.begin(),
                    words.begin() + static_cast<std::ptrdiff_t>(first));
+  reordered.insert(reordered.end(), words.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                   words.end());
   return parseSubcommand(reordered, table);
 }

@@ -26,8 +26,8 @@ ParsedCommandLine parseSessionLine(const std::string& line, const CommandTable& 
 
 // How long an echoed word may be, escapes counted.
 constexpr std::size_t LONGEST_ECHO = 64;
-// A word of the caller's as a reply may echo it: printable ASCII, every other byte as \xNN, and
-// cut after LONGEST_ECHO characters with "..." after it.
+// A word of the caller's as a reply may echo it: printable ASCII but the backslash, every other
+// byte (and the backslash) as \xNN, and cut after LONGEST_ECHO characters with "..." after it.
 std::string echoable(const std::string& word);
 
 // A word as a reason quotes it: 'word'.

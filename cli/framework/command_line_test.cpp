@@ -157,7 +157,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"blink", "B"}, "unknown command 'blink'"},
       {{"-v"}, "unknown option '-v'"},
       {{"--verbose", "list"}, "unknown option '--verbose'"},
-      {{"--help", "blink"}, "unexpected argument 'blink'"},
+      {{"--help", "blink"}, "unknown command 'blink'"},
       {{"--version", "x"}, "unexpected argument 'x'"},
       {{"list", "B"}, "unexpected argument 'B'"},
       {{"read"}, "read" + noDevice},
@@ -178,7 +178,7 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
       {{"check", "--drive-pins"}, "check" + noDevice},
       {{"-x"}, "unknown option '-x'"},
       {{"help", "blink"}, "unknown command 'blink'"},
-      {{"help", "set", "read"}, "unexpected argument 'set'"},
+      {{"help", "set", "read"}, "unexpected argument 'read'"},
       {{"check", "B", "--drive-pins", "C"}, "unexpected argument 'C'"},
       // Durations.
       {{"set", "B", "CBUS0=low", "5min", "CBUS0=high"}, "'5min'" + notADuration},

@@ -4,9 +4,6 @@
 
 #include "device/driver_status.h"
 
-namespace {
-
-// Bytes below 0x20 and 0x7F would break a line or its fields; every other byte is the driver's.
 std::string printable(std::string text) {
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -15,7 +12,9 @@ std::string printable(std::string text) {
   return text;
 }
 
-}  // namespace
+std::string descriptionLine(const std::string& description) {
+  return description.empty() ? "\"\"" : printable(description);
+}
 
 std::string locationText(std::uint32_t location) {
   char text[16];

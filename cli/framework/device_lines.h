@@ -14,6 +14,13 @@
 // keeps its fields.
 std::string longListLine(const ListedDevice& device);
 
+// A text of the driver's or the user's as a line shows it: every control byte (below 0x20, and
+// 0x7F) as '?', so that no text can break a line or its fields; every other byte as it is.
+std::string printable(std::string text);
+
+// A description as plain list shows it: printable, and "" when empty, never a blank line.
+std::string descriptionLine(const std::string& description);
+
 // "0x0213": at least four upper-case hex digits.
 std::string locationText(std::uint32_t location);
 

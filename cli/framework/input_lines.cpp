@@ -131,7 +131,9 @@ void InputLines::finishLine() {
   InputLine line;
   const bool wide = m_encoding == Encoding::UTF16;
   line.kind = wide ? kindOf(m_wide, m_tooLong) : kindOf(m_line, m_tooLong);
-  if (line.kind == InputLine::Kind::TEXT && m_encoding == Encoding::BYTES) {
+  if (m_pendingLowByte) {
+    line.kind = InputLine::Kind::CUT;
+  } else if (line.kind == InputLine::Kind::TEXT && m_encoding == Encoding::BYTES) {
     line.text = m_line;
   } else if (line.kind == InputLine::Kind::TEXT) {
     const bool exact = (wide || fromUtf8(m_line, m_wide)) && m_toAnsi(m_wide, line.text);
@@ -150,7 +152,8 @@ void InputLines::finishLine() {
 void InputLines::end() {
   if (m_ended) return;
   if (m_encoding == Encoding::UNKNOWN) decide(true);
-  if (!m_line.empty() || !m_wide.empty() || m_tooLong) finishLine();
+  if (!m_line.empty() || !m_wide.empty() || m_tooLong || m_pendingLowByte) finishLine();
+  m_pendingLowByte = false;
   m_ended = true;
 }
 

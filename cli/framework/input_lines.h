@@ -6,9 +6,10 @@
 // character the code page lacks, or that is not valid in its encoding, is given as NOT_ANSI,
 // never as a look-alike. Memory stays bounded whatever arrives: a
 // line longer than LONGEST_LINE bytes (its ending not counted) is read to its end and dropped,
-// and given as TOO_LONG; a line holding a NUL byte is given as HAS_NUL. Time is linear in the
-// input: each byte is looked at once. Single-threaded; the Windows host feeds it from a thread of
-// its own under a lock.
+// and given as TOO_LONG; a line holding a NUL byte is given as HAS_NUL; UTF-16 input that ends
+// in the middle of a character ends in a CUT line, so that no byte is dropped unsaid. Time is
+// linear in the input: each byte is looked at once. Single-threaded; the Windows host feeds it from
+// a thread of its own under a lock.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@
 constexpr std::size_t LONGEST_LINE = 4096;
 
 struct InputLine {
-  enum class Kind { TEXT, TOO_LONG, HAS_NUL, NOT_ANSI };
+  enum class Kind { TEXT, TOO_LONG, HAS_NUL, NOT_ANSI, CUT };
   Kind kind = Kind::TEXT;
   std::string text;  // TEXT: the line without its ending
 };

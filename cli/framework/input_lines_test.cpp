@@ -27,6 +27,7 @@ std::vector<std::string> linesOf(InputLines& input) {
     lines.push_back(line.kind == Kind::TEXT       ? line.text
                     : line.kind == Kind::TOO_LONG ? "(too long)"
                     : line.kind == Kind::HAS_NUL  ? "(NUL)"
+                    : line.kind == Kind::CUT      ? "(cut)"
                                                   : "(not ANSI)");
   }
   return lines;
@@ -72,6 +73,14 @@ TEST(InputLines, CutsLinesWhateverTheirEncodingEndingOrLength) {
       {"UTF-16: a character the code page lacks is never a look-alike",
        utf16(u"\u20AC\r\n\uFF02--serial\r\nread\r\n"),
        {"(not ANSI)", "(not ANSI)", "read"}},
+      {"UTF-16 that ends in the middle of a character: the line is cut, not dropped",
+       utf16(u"read\r\nquit") + "\x0D",
+       {"read", "(cut)"}},
+      {"UTF-16: one stray byte after the mark", utf16(u"") + "s", {"(cut)"}},
+      {"UTF-16: a stray byte after a whole line", utf16(u"read\r\n") + "q", {"read", "(cut)"}},
+      {"UTF-8 whose last bytes are no character",
+       "\xEF\xBB\xBFread\nqu\xC3",
+       {"read", "(not ANSI)"}},
       {"without a mark, bytes are the code page's as they are",
        "s\xE9t\n\xCE\xA9\n",
        {"s\xE9t", "\xCE\xA9"}},

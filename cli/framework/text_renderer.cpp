@@ -24,19 +24,19 @@ class TextFields : public ResultFields {
     add(text);
   }
   void lines(const std::vector<std::string>& lines) override {
-    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    m_lines.insert(m_lines.end(), lines.begin(), lines.end());
   }
   void devices(const DeviceList& list) override {
     for (const ListedDevice& device : list.devices) {
-      lines_.push_back(list.all ? std::to_string(device.typeCode) + "\t" + longListLine(device)
-                       : list.details ? longListLine(device)
-                                      : device.description);
+      m_lines.push_back(list.all ? std::to_string(device.typeCode) + "\t" + longListLine(device)
+                        : list.details ? longListLine(device)
+                                       : descriptionLine(device.description));
     }
   }
 
   Lines done() {
-    if (!m_line.empty()) lines_.push_back(m_line);
-    return lines_;
+    if (!m_line.empty()) m_lines.push_back(m_line);
+    return m_lines;
   }
 
  private:
@@ -45,7 +45,7 @@ class TextFields : public ResultFields {
     m_line += (m_line.empty() ? "" : " ") + text;
   }
 
-  Lines lines_;
+  Lines m_lines;
   std::string m_line;
 };
 
@@ -62,8 +62,9 @@ std::string resultWords(const Result& result) {
   return words;
 }
 
+// The words of a failure, which may quote the driver's text or the user's, on one line.
 std::string reason(const Outcome& outcome) {
-  return outcome.message.empty() ? "failed" : outcome.message;
+  return outcome.message.empty() ? "failed" : printable(outcome.message);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ void TextRenderer::show(const Outcome& outcome) {
 void TextRenderer::tell(const Outcome& outcome) {
   if (outcome.message.empty()) return;
   // The colon introduces the candidates, each in the form of list --long.
-  m_host.err(ERROR_PREFIX + outcome.message + (outcome.candidates.empty() ? "" : ":"));
+  m_host.err(ERROR_PREFIX + printable(outcome.message) + (outcome.candidates.empty() ? "" : ":"));
   for (const ListedDevice& device : outcome.candidates) {
     m_host.err(ERROR_PREFIX + std::string("  ") + longListLine(device));
   }

@@ -81,7 +81,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 }  // namespace
 
 bool asksForJson(const CliCase& c) {
-  return std::any_of(c.words.begin(), c.words.end(), [](std::string word) {
+  // Only an option asks: no word after "--" is one.
+  const auto options = std::find(c.words.begin(), c.words.end(), "--");
+  return std::any_of(c.words.begin(), options, [](std::string word) {
     for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return word == "--json";
   });
@@ -152,7 +154,7 @@ std::string consoleLineFault(const std::string& line) {
     if (text == notice) return "";
   }
   // A list that found no board says what else is attached after the notice, which stays whole.
-  if (text.rfind(std::string(dialogNotices[0]) + "; ", 0) == 0) return "";
+  if (text.rfind(std::string(dialogNotices[0]) + " ", 0) == 0) return "";
   // The library notices are the dialog's too: whole sentences that name the library.
   if (text.rfind("The driver library", 0) == 0 || text.rfind("The FTD2XX.dll", 0) == 0) return "";
   if (text.rfind("  ", 0) == 0) return "";  // a candidate, in list --long's form
@@ -278,6 +280,8 @@ options:
                        result, or the error, as one line of JSON
 DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
 DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
+-- ends the options: a DESCRIPTION that starts with - goes after it, as in
+quorrel-cli read -- -rig.
 exit status: 0 done; 1 a device operation failed, no device or more than one
 matched, a check found pins that are not I/O pins, or the result could not be
 written; 2 a usage error; 3 the driver library could not be loaded; 4 a wait
@@ -394,7 +398,7 @@ std::vector<CliCase> sharedCliCases() {
        {"device 7 \"Dual port A\""},
        {"list"},
        "",
-       "quorrel-cli: No FT232R or FT245R devices found.; 1 device of another kind is attached "
+       "quorrel-cli: No FT232R or FT245R devices found. 1 device of another kind is attached "
        "(type code 7): see quorrel-cli list --all\n",
        1,
        listed()},
@@ -402,7 +406,7 @@ std::vector<CliCase> sharedCliCases() {
        {"device 8 \"Hi-speed\"", "device 7 \"Dual port A\"", "device 8 \"Hi-speed\""},
        {"list", "--long"},
        "",
-       "quorrel-cli: No FT232R or FT245R devices found.; 3 devices of other kinds are attached "
+       "quorrel-cli: No FT232R or FT245R devices found. 3 devices of other kinds are attached "
        "(type codes 7 and 8): see quorrel-cli list --all\n",
        1,
        listed()},
@@ -508,7 +512,7 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "Dual port A"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"; a "
-       "device of another kind (type code 7) has it\n",
+       "device of another kind (type code 7) has it; see quorrel-cli list --all\n",
        1,
        listed()},
       {"a board of type 5, by description",
@@ -579,7 +583,7 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "--serial", "S9"},
        "",
        "quorrel-cli: no attached FT232R or FT245R device has the serial number \"S9\"; devices "
-       "of other kinds (type codes 7 and 8) have it\n",
+       "of other kinds (type codes 7 and 8) have it; see quorrel-cli list --all\n",
        1,
        listed()},
       {"list --all: every kind, in the driver's order, one of each sharing a description",
@@ -628,7 +632,8 @@ std::vector<CliCase> sharedCliCases() {
        {},
        {"read", "--serial", "A10K1234"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"\n",
+       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"; see "
+       "quorrel-cli list\n",
        1,
        {"build-list"}},
       {"the listing fails",
@@ -663,7 +668,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"},
        {"session", "--serial", "S1"},
        "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins.\n"
-       "error: no attached FT232R or FT245R device has the serial number \"S1\"\nok\n"
+       "error: no attached FT232R or FT245R device has the serial number \"S1\"; see quorrel-cli "
+       "list\nok\n"
        "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low\n",
        "quorrel-cli: the device was reopened; its pins were set again as before\n",
        1,
@@ -845,6 +851,40 @@ std::vector<CliCase> sharedCliCases() {
        2,
        {}},
       {"help: help bogus", {}, {"help", "bogus"}, "", usageError("unknown command 'bogus'"), 2, {}},
+      {"help: help set, and a word after it",
+       {},
+       {"help", "set", "foo"},
+       "",
+       usageError("unexpected argument 'foo'"),
+       2,
+       {}},
+      {"help: help help is the help", {}, {"help", "help"}, helpText(), "", 0, {}},
+      {"help: --help set is help set", relay, {"--help", "set"}, setHelp(), "", 0, {}},
+      {"help: /? set is help set", relay, {"/?", "SET"}, setHelp(), "", 0, {}},
+      // "--" ends the options: a description may start with "-"
+      {"-- before a description that starts with -",
+       {"device 6 \"-rig\" inputs=0x5", "device 6 \"--json\""},
+       {"read", "--", "-rig"},
+       "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\n",
+       "",
+       0,
+       concat({listed(), transaction("-rig", "get")})},
+      {"-- with options before it, and one before the command",
+       {"device 6 \"--json\" inputs=0x5"},
+       {"--json", "read", "--", "--json"},
+       R"({"levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high", "CBUS3": "low"}})"
+       "\n",
+       "",
+       0,
+       concat({listed(), transaction("--json", "get")})},
+      {"a name that differs only in case is named, never opened",
+       {"device 6 \"Relay Board\"", "device 6 \"Other\""},
+       {"set", "relay board", "CBUS0=low"},
+       "",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"relay board\"; "
+       "\"Relay Board\" differs only in case; see quorrel-cli list\n",
+       1,
+       listed()},
       // options before the command
       {"usage: options without a value before the command, and no command",
        {},
@@ -867,6 +907,13 @@ std::vector<CliCase> sharedCliCases() {
        {"--serial", "A1", "read"},
        "",
        usageError("--serial goes after the command: quorrel-cli read --serial A1"),
+       2,
+       {}},
+      {"usage: an option with a value before the command, the user's own value in the hint",
+       relay,
+       {"--serial", "FT4XK9", "set", "CBUS0=low"},
+       "",
+       usageError("--serial goes after the command: quorrel-cli read --serial FT4XK9"),
        2,
        {}},
       {"options without a value before the command are read after it",
@@ -956,9 +1003,11 @@ std::vector<CliCase> sharedCliCases() {
        relay,
        {"read", "Caf\xE9 \"\\", "--json"},
        R"({"error": {"status": 1, "message": )"
-       R"("no attached FT232R or FT245R device has the description \"Café \"\\\""}})"
+       R"("no attached FT232R or FT245R device has the description \"Café \"\\\"; see )"
+       R"(quorrel-cli list"}})"
        "\n",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"Caf\xE9 \"\\\"\n",
+       "quorrel-cli: no attached FT232R or FT245R device has the description \"Caf\xE9 \"\\\"; see "
+       "quorrel-cli list\n",
        1,
        listed()},
       {"--json: several devices",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli/quorrel_cli.h"
@@ -68,7 +69,8 @@ TEST(SharedCliCases, KeepTheirStatusErrorsAndCallsWithJson) {
     SCOPED_TRACE(c.name);
     CaseRig rig(c.bench, c.input);
     std::vector<std::string> words = c.words;
-    words.emplace_back("--json");
+    // Before a "--", after which every word is a plain one.
+    words.insert(std::find(words.begin(), words.end(), "--"), "--json");
 
     EXPECT_EQ(runQuorrelCli(words, rig.host), c.status);
 

@@ -796,7 +796,9 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
       {"set CBUS3=low", "ok"},
       {"sleep 600ms", "ok"},
       {"read", "error: Failed to read data from CBUS pins."},
-      {"read", "error: no attached FT232R or FT245R device has the serial number \"S1\""},
+      {"read",
+       "error: no attached FT232R or FT245R device has the serial number \"S1\"; see quorrel-cli "
+       "list"},
       {"sleep 1000ms", "ok"},
       // Standard error shares the pipe here: the note comes first, then the reply.
       {"read", "quorrel-cli: the device was reopened; its pins were set again as before"},
