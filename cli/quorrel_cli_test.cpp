@@ -476,12 +476,30 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
        none,
        EXIT_DONE,
        2},
+      {"an FT232H: its pins by their names, in text and JSON alike",
+       {"--until", "ACBUS8=high", "--json"},
+       {{2, 0x05}},
+       {R"({"t_ms":0,"levels":{"ACBUS5":"low","ACBUS6":"low","ACBUS8":"low","ACBUS9":"low"},)"
+        R"("changed":[]})",
+        R"({"t_ms":6,"levels":{"ACBUS5":"high","ACBUS6":"low","ACBUS8":"high","ACBUS9":"low"},)"
+        R"("changed":["ACBUS5","ACBUS8"]})"},
+       none,
+       EXIT_DONE,
+       2},
+      {"an FT232H in text",
+       {"--for", "5ms"},
+       {{2, 0x0C}},
+       {"t=0ms ACBUS5=low ACBUS6=low ACBUS8=low ACBUS9=low",
+        "t=6ms ACBUS5=low ACBUS6=low ACBUS8=high ACBUS9=high changed=ACBUS8,ACBUS9"},
+       none,
+       EXIT_DONE,
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     driver = FakeDriver();
     calls.forget();
-    driver.attach("B");
+    driver.attach("B", std::string(c.name).rfind("an FT232H", 0) == 0 ? 8 : 6);
     pinsFromRead(driver, clock, c.changes);
     if (std::string(c.name).rfind("a read that fails", 0) == 0) driver.failGetAfter(2);
     Strings words{"watch", "B", "--every", "5ms"};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/device_discovery.h"
+#include "device/chip.h"
 #include "device/field_text.h"
 
 namespace {
@@ -22,7 +22,7 @@ bool matches(const ListedDevice& device, const DeviceKey& key) {
 }  // namespace
 
 bool ListedDevice::pinDevice() const {
-  return isBoardTypeCode(typeCode);
+  return chipOf(typeCode) != Chip::OTHER;
 }
 
 bool sameBoard(const ListedDevice& a, const ListedDevice& b) {

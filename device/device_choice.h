@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/chip.h"
 #include "device/device_info_record.h"
 #include "device/device_key.h"
 
@@ -21,6 +22,7 @@ struct ListedDevice {
   std::uint32_t typeCode = 0;
 
   bool pinDevice() const;
+  Chip chip() const { return chipOf(typeCode); }
 };
 
 // Whether two records are one board: a board is known by its serial number, or, when it has

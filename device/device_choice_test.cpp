@@ -19,7 +19,7 @@ std::vector<ListedDevice> rig() {
       {"Relay board", "CLONE", 0x0301, true, 6},     // 2
       {"Twin", "SHARED01", 0x0401, false, 7},        // 3: listed before its twin
       {"Twin", "SHARED01", 0x0402, false, 6},        // 4
-      {"Dual port A", "D1", 0x0501, false, 8},       // 5
+      {"Dual port A", "D1", 0x0501, false, 4},       // 5
       {"Lamp", "", 0x0502, false, 6},                // 6: no serial number
       {"Port twin", "P1", 0x0601, false, 6},         // 7
       {"Adapter", "P2", 0x0601, false, 7},           // 8: claims the same port
@@ -27,6 +27,10 @@ std::vector<ListedDevice> rig() {
       {"Pair", "PA", 0x0702, false, 5},              // 10
       {"Pair", "PB", 0x0703, false, 6},              // 11
       {"Odd one", "O0", 0x0704, false, 0},           // 12
+      {"Hi-speed", "H8", 0x0801, false, 8},          // 13: an FT232H
+      {"Basic X", "X9", 0x0802, false, 9},           // 14: an X-series chip
+      {"Seven", "S7", 0x0803, false, 7},             // 15
+      {"Ten", "T10", 0x0804, false, 10},             // 16
   };
 }
 
@@ -87,6 +91,10 @@ TEST(DeviceChoice, NamesOnlyAKeyThatMatchesOneRecordOfAllAndThatOneAPinDevice) {
        Verdict::SEVERAL,
        {10, 11}},
       {"a code of 0 is another kind", DeviceKey::byDescription("Odd one"), Verdict::NONE, {12}},
+      {"an FT232H, by description", DeviceKey::byDescription("Hi-speed"), Verdict::ONE, {13}},
+      {"an X-series board, by serial number", DeviceKey::bySerialNumber("X9"), Verdict::ONE, {14}},
+      {"a code of 7 is another kind", DeviceKey::byLocation(0x0803), Verdict::NONE, {15}},
+      {"a code of 10 is another kind", DeviceKey::byDescription("Ten"), Verdict::NONE, {16}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

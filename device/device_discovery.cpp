@@ -64,7 +64,7 @@ DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
 
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records) {
   return listDevices(driver, records, [](const DeviceInfoRecord& record) {
-    return isBoardTypeCode(record.typeCode);
+    return isListedTypeCode(record.typeCode);
   });
 }
 

@@ -13,12 +13,11 @@
 #include "device/driver.h"
 #include "device/notice_sink.h"
 
-// The type codes the dialog's list keeps and the console takes as FT232R/FT245R boards: the
-// driver numbers FT232R and FT245R 5; 6 is kept as well, as earlier releases listed it. Every
-// other code is another kind of device.
+// The type codes the dialog's list keeps: the driver numbers FT232R and FT245R 5; 6 is kept as
+// well, as earlier releases listed it. Every other code is left out.
 constexpr std::uint32_t FT232R_TYPE = 5;
 constexpr std::uint32_t PIN_DEVICE_TYPE = 6;
-constexpr std::uint32_t BOARD_TYPE_CODES[] = {FT232R_TYPE, PIN_DEVICE_TYPE};
+constexpr std::uint32_t LISTED_TYPE_CODES[] = {FT232R_TYPE, PIN_DEVICE_TYPE};
 
 constexpr const char* NO_DEVICES_NOTICE = "No FT232R or FT245R devices found.";
 
@@ -29,12 +28,12 @@ struct DeviceListing {
   std::uint32_t kept;
 };
 
-inline bool isBoardTypeCode(std::uint32_t typeCode) {
-  return std::any_of(std::begin(BOARD_TYPE_CODES), std::end(BOARD_TYPE_CODES),
+inline bool isListedTypeCode(std::uint32_t typeCode) {
+  return std::any_of(std::begin(LISTED_TYPE_CODES), std::end(LISTED_TYPE_CODES),
                      [typeCode](std::uint32_t code) { return code == typeCode; });
 }
 
-// Gives every record of the FT232R/FT245R codes to `records`, whole, in the driver's order.
+// Gives every record of the listed codes to `records`, whole, in the driver's order.
 DeviceListing listPinDevices(Driver& driver, DeviceRecordSink& records);
 
 // Gives every record the driver delivered, of whatever type, whole, in the driver's order: the

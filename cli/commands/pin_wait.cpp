@@ -10,12 +10,12 @@ namespace {
 
 // The pins named that do not read their level, as the command line names them:
 // "CBUS2=high CBUS3=low"; empty when every one does.
-std::string unmetPins(const PinCondition& condition, const PinLevels& levels) {
+std::string unmetPins(const PinCondition& condition, const PinLevels& levels, PinFamily family) {
   std::string unmet;
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
     if (!condition.named[n] || levels.high[n] == condition.levels.high[n]) continue;
     if (!unmet.empty()) unmet += ' ';
-    unmet += pinWord(n, condition.levels.high[n]);
+    unmet += pinWord(family, n, condition.levels.high[n]);
   }
   return unmet;
 }
@@ -73,10 +73,11 @@ Outcome runWait(CommandContext& context) {
   for (;;) {
     if (condition.metBy(levels)) return Outcome::done(result(true));
     if (timed && readAt >= deadline) {
-      return Outcome::failed(EXIT_TIMED_OUT,
-                             "timed out after " + durationText(*command.timeoutMs) +
-                                 " waiting for " + unmetPins(condition, levels),
-                             result(false));
+      return Outcome::failed(
+          EXIT_TIMED_OUT,
+          "timed out after " + durationText(*command.timeoutMs) + " waiting for " +
+              unmetPins(condition, levels, pinFamilyOf(context.device.chosen()->chip())),
+          result(false));
     }
     // Reads keep to their times even when one is late; the last one is made at the limit. A
     // poll needs no precision: it sleeps on the timer.

@@ -92,8 +92,8 @@ Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devic
       return Outcome::done();
     case DeviceChoice::Verdict::NONE:
       return Outcome::failed(EXIT_DEVICE_FAILED,
-                             "no attached FT232R or FT245R device has " + nameText(name) +
-                                 otherKinds(devices, choice.candidates) +
+                             "no attached FT232R, FT245R, FT232H or X-series board has " +
+                                 nameText(name) + otherKinds(devices, choice.candidates) +
                                  differsInCase(name, devices) + "; see quorrel-cli list" +
                                  (choice.candidates.empty() ? "" : " --all"));
     case DeviceChoice::Verdict::SEVERAL:

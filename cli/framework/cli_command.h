@@ -12,6 +12,7 @@
 
 #include "device/device_key.h"
 #include "pins/pin_levels.h"
+#include "pins/pin_names.h"
 #include "pins/pin_settings.h"
 
 struct Subcommand;
@@ -37,12 +38,14 @@ struct TimedWrite {
   std::uint32_t afterMs = 0;
   PinSettings settings{};
   std::array<bool, CBUS_PIN_COUNT> named{};
+  std::optional<PinFamily> family;  // how the pins were named: CBUSn, or an FT232H's ACBUSn
 };
 
 // What `wait` waits for: every pin named reading the level given.
 struct PinCondition {
   std::array<bool, CBUS_PIN_COUNT> named{};
   PinLevels levels;
+  std::optional<PinFamily> family;  // how the pins were named
 
   // Whether every pin named reads its level.
   bool metBy(const PinLevels& read) const {
@@ -86,6 +89,9 @@ struct CliCommand {
   GivenOptions options;  // the subcommand's own options
   bool json = false;     // the output in JSON: every subcommand's --json
 };
+
+// How the command's words named pins (CBUSn, or an FT232H's ACBUSn); nothing when they named none.
+std::optional<PinFamily> pinFamilyNamed(const CliCommand& command);
 
 // The operands as the command that reads them takes them; a row that reads them otherwise is
 // the table's fault, and gets nothing.

@@ -23,10 +23,14 @@ std::string locationText(std::uint32_t location) {
   return text;
 }
 
-std::string longListLine(const ListedDevice& device) {
+std::string deviceFields(const ListedDevice& device) {
   return (device.serialNumber.empty() ? "-" : printable(device.serialNumber)) + "\t" +
          locationText(device.location) + "\t" + (device.openedElsewhere ? "in-use" : "free") +
-         "\t" + printable(device.description) + (device.pinDevice() ? "" : "\tother-kind");
+         "\t" + printable(device.description);
+}
+
+std::string longListLine(const ListedDevice& device) {
+  return deviceFields(device) + "\t" + chipName(device.chip());
 }
 
 std::string nameText(const NamedDevice& name) {
@@ -37,6 +41,16 @@ std::string nameText(const NamedDevice& name) {
       return "the location " + locationText(name.location);
   }
   return "the description \"" + name.text + "\"";
+}
+
+std::string deviceWords(const NamedDevice& name) {
+  switch (name.by) {
+    case OPEN_BY_SERIAL_NUMBER:
+      return "--serial " + name.text;
+    case OPEN_BY_LOCATION:
+      return "--location " + locationText(name.location);
+  }
+  return "\"" + name.text + "\"";
 }
 
 std::string driverStatusAdvice(std::uint32_t status) {

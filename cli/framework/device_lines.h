@@ -9,9 +9,12 @@
 #include "device/device_choice.h"
 
 // "A10K1234\t0x0213\tfree\tUSB Serial": serial number (- when empty), location, whether
-// another program has it open, description. A device of another kind than the pin devices has a
-// fifth field, "other-kind". A control byte in a text is written as '?', so that every line
-// keeps its fields.
+// another program has it open, description, as a session's ready line gives them. A control byte
+// in a text is written as '?', so that every line keeps its fields.
+std::string deviceFields(const ListedDevice& device);
+
+// list --long's line: the device's fields and a fifth, its chip ("FT232R/FT245R", "FT232H",
+// "X-series"), or "other-kind" for a device of another kind.
 std::string longListLine(const ListedDevice& device);
 
 // A text of the driver's or the user's as a line shows it: every control byte (below 0x20, and
@@ -27,6 +30,9 @@ std::string locationText(std::uint32_t location);
 // What the name says, in a sentence: the description "X", the serial number "X", the location
 // 0x0213.
 std::string nameText(const NamedDevice& name);
+
+// The name as a command line gives it: "Relay board" in quotes, --serial A1, --location 0x0213.
+std::string deviceWords(const NamedDevice& name);
 
 // What the user can do about a driver status: "unplug the board and plug it back in" for most.
 std::string driverStatusAdvice(std::uint32_t status);

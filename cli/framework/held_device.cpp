@@ -6,7 +6,20 @@
 HeldDevice::HeldDevice(Driver& driver, const CommandHost& host, Failures failures)
     : m_driver(driver), m_host(host), m_notices(failures) {}
 
-Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs) {
+namespace {
+
+// "the board "Hi-speed" is an FT232H: its pins are ACBUS5, ACBUS6, ACBUS8 and ACBUS9".
+std::string otherPins(const ListedDevice& board) {
+  const Chip chip = board.chip();
+  return "the board \"" + board.description + "\" is " +
+         (chip == Chip::X_SERIES ? "an X-series board" : std::string("an ") + chipName(chip)) +
+         ": its pins are " + pinList(pinFamilyOf(chip));
+}
+
+}  // namespace
+
+Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs,
+                            std::optional<PinFamily> pinsNamed) {
   m_notices.first.clear();
   if (use == DeviceUse::NONE) return Outcome::done();
   // Told before anything is listed or opened: no device can help.
@@ -18,6 +31,17 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
                              : chooseNamedDevice(name, m_driver, m_host, m_chosen);
     if (!m_chosen) return refusal;
     if (!m_held) m_held = m_chosen;
+  }
+  // Told before the board is opened or anything is written.
+  if (pinsNamed && *pinsNamed != pinFamilyOf(m_chosen->chip())) {
+    return Outcome::failed(EXIT_USAGE, otherPins(*m_chosen));
+  }
+  // The EEPROM's layout is known for the FT232R only: another chip's is not read at all.
+  if (needs == Action::Needs::EEPROM_READ && m_chosen->chip() != Chip::FT232R) {
+    return Outcome::failed(EXIT_DEVICE_FAILED,
+                           "the EEPROM check knows FT232R boards only; quorrel-cli check "
+                           "--drive-pins " +
+                               deviceWords(name) + " drives each pin instead");
   }
   if (use == DeviceUse::CHOSEN || m_open) return Outcome::done();
 

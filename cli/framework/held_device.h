@@ -30,9 +30,11 @@ class HeldDevice {
   HeldDevice& operator=(const HeldDevice&) = delete;
 
   // Makes the device ready for a command that uses it so: refuses at once an action the library
-  // cannot serve, then chooses by the name unless a device is chosen, then opens it unless it is
-  // open. Status 0, or the refusal's outcome; a failed open forgets the choice.
-  Outcome prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs);
+  // cannot serve, then chooses by the name unless a device is chosen, refuses (status 2) pins
+  // named as the chosen board's chip does not name them, then opens it unless it is open. Status
+  // 0, or the refusal's outcome; a failed open forgets the choice.
+  Outcome prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs,
+                  std::optional<PinFamily> pinsNamed = std::nullopt);
   // Takes the choice another has made and opened, to open it again for itself.
   void choose(const ListedDevice& device) {
     m_chosen = device;

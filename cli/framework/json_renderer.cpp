@@ -30,11 +30,11 @@ class Values {
     return list;
   }
 
-  // {"CBUS0": word(0), ...}
+  // {"CBUS0": word(0), ...}, by the names of the board's chip.
   template <class Word>
-  static Json pins(Word word) {
+  static Json pins(PinFamily family, Word word) {
     Json pins = Json::object();
-    for (int n = 0; n < CBUS_PIN_COUNT; ++n) pins["CBUS" + std::to_string(n)] = word(n);
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) pins[pinName(family, n)] = word(n);
     return pins;
   }
 
@@ -46,11 +46,18 @@ class Values {
 // the fields go into the reply's object and those a reply leaves out are not written.
 class JsonFields : public ResultFields {
  public:
-  JsonFields(const Values& values, Json& into, bool inAReply)
-      : m_values(values), m_into(into), m_inAReply(inAReply) {}
+  JsonFields(const Values& values, Json& into, bool inAReply, PinFamily family)
+      : m_values(values), m_into(into), m_inAReply(inAReply), m_family(family) {}
 
   void pins(const char* name, const PinWords& words) override {
-    m_into[name] = Values::pins([&](int n) { return words[n]; });
+    m_into[name] = Values::pins(m_family, [&](int n) { return words[n]; });
+  }
+  void pinSet(const char* name, const std::array<bool, CBUS_PIN_COUNT>& among) override {
+    Json names = Json::array();
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      if (among[n]) names.push_back(pinName(m_family, n));
+    }
+    m_into[name] = names;
   }
   void flag(const char* name, bool value, In in) override {
     if (!(m_inAReply && in == In::NOT_IN_A_REPLY)) m_into[name] = value;
@@ -71,6 +78,7 @@ class JsonFields : public ResultFields {
   const Values& m_values;
   Json& m_into;
   bool m_inAReply;
+  PinFamily m_family;
 };
 
 // On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw.
@@ -84,7 +92,7 @@ void JsonRenderer::show(const Outcome& outcome) {
   m_text.tell(outcome);
   const Values values(m_host);
   Json result = nullptr;
-  JsonFields fields(values, result, false);
+  JsonFields fields(values, result, false, m_pins);
   describe(outcome.result, fields);
   if (!result.is_null()) {
     m_host.out(line(result));
@@ -105,7 +113,7 @@ void JsonRenderer::ready(const ListedDevice& device) {
 void JsonRenderer::reply(const Outcome& outcome) {
   Json reply = {{"ok", outcome.status == EXIT_DONE}};
   const Values values(m_host);
-  JsonFields fields(values, reply, true);
+  JsonFields fields(values, reply, true, m_pins);
   if (outcome.status == EXIT_DONE) {
     describe(outcome.result, fields);
   } else if (outcome.status == EXIT_TIMED_OUT) {

@@ -7,6 +7,7 @@
 
 #include "cli/framework/outcome.h"
 #include "device/device_choice.h"
+#include "pins/pin_names.h"
 
 class Renderer {
  public:
@@ -20,4 +21,11 @@ class Renderer {
   virtual void note(const std::string& line) = 0;
   // Whether a line could not be written whole.
   virtual bool outputFailed() const = 0;
+
+  // The names the results give the pins from now on: those of the board's chip (CBUS0-CBUS3
+  // unless told otherwise).
+  void namePins(PinFamily family) { m_pins = family; }
+
+ protected:
+  PinFamily m_pins = PinFamily::CBUS;
 };

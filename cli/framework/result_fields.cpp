@@ -53,11 +53,7 @@ void describe(const WaitResult& wait, ResultFields& fields) {
 void describe(const PinChange& change, ResultFields& fields) {
   fields.number("t_ms", change.tMs, "t=" + std::to_string(change.tMs) + "ms");
   fields.pins("levels", levelWords(change.levels));
-  std::vector<std::string> changed;
-  for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (change.changed[n]) changed.push_back("CBUS" + std::to_string(n));
-  }
-  fields.words("changed", changed, changed.empty() ? "" : "changed=" + joined(changed, ","));
+  fields.pinSet("changed", change.changed);
 }
 
 void describe(const CbusFunctions& functions, ResultFields& fields) {

@@ -21,8 +21,11 @@ class ResultFields {
   enum class In { EVERY_FORM, NOT_IN_A_REPLY };
 
   virtual ~ResultFields() = default;
-  // Text: "CBUS0=w0 CBUS1=w1 CBUS2=w2 CBUS3=w3"; JSON: "name": {"CBUS0": "w0", ...}.
+  // Text: "CBUS0=w0 CBUS1=w1 CBUS2=w2 CBUS3=w3"; JSON: "name": {"CBUS0": "w0", ...}; each pin by
+  // the name the board's chip gives it.
   virtual void pins(const char* name, const PinWords& words) = 0;
+  // Text: "name=CBUS2,CBUS3", or nothing when no pin is among them; JSON: "name": ["CBUS2", ...].
+  virtual void pinSet(const char* name, const std::array<bool, CBUS_PIN_COUNT>& among) = 0;
   // Text: nothing; JSON: "name": true or false.
   virtual void flag(const char* name, bool value, In in = In::EVERY_FORM) = 0;
   // Text: `text`; JSON: "name": "value".

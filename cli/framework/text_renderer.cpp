@@ -14,8 +14,17 @@ using Lines = std::vector<std::string>;
 // line, a space apart; a list of lines or of devices is a line each.
 class TextFields : public ResultFields {
  public:
+  explicit TextFields(PinFamily family) : m_family(family) {}
+
   void pins(const char*, const PinWords& words) override {
-    add(pinsLine([&](int n) { return words[n]; }));
+    add(pinsLine(m_family, [&](int n) { return words[n]; }));
+  }
+  void pinSet(const char* name, const std::array<bool, CBUS_PIN_COUNT>& among) override {
+    std::string names;
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      if (among[n]) names += (names.empty() ? "" : ",") + std::string(pinName(m_family, n));
+    }
+    if (!names.empty()) add(std::string(name) + "=" + names);
   }
   void flag(const char*, bool, In) override {}
   void word(const char*, const std::string&, const std::string& text) override { add(text); }
@@ -45,20 +54,21 @@ class TextFields : public ResultFields {
     m_line += (m_line.empty() ? "" : " ") + text;
   }
 
+  PinFamily m_family;
   Lines m_lines;
   std::string m_line;
 };
 
-Lines resultLines(const Result& result) {
-  TextFields fields;
+Lines resultLines(const Result& result, PinFamily family) {
+  TextFields fields(family);
   describe(result, fields);
   return fields.done();
 }
 
 // The result on the reply's line: each of its lines after a space.
-std::string resultWords(const Result& result) {
+std::string resultWords(const Result& result, PinFamily family) {
   std::string words;
-  for (const std::string& line : resultLines(result)) words += " " + line;
+  for (const std::string& line : resultLines(result, family)) words += " " + line;
   return words;
 }
 
@@ -70,7 +80,7 @@ std::string reason(const Outcome& outcome) {
 }  // namespace
 
 void TextRenderer::show(const Outcome& outcome) {
-  for (const std::string& line : resultLines(outcome.result)) m_host.out(line);
+  for (const std::string& line : resultLines(outcome.result, m_pins)) m_host.out(line);
   tell(outcome);
 }
 
@@ -86,16 +96,17 @@ void TextRenderer::tell(const Outcome& outcome) {
 }
 
 void TextRenderer::ready(const ListedDevice& device) {
-  m_host.out("ready\t" + longListLine(device));
+  m_host.out("ready\t" + deviceFields(device));
 }
 
 void TextRenderer::reply(const Outcome& outcome) {
   switch (outcome.status) {
     case EXIT_DONE:
-      m_host.out("ok" + resultWords(outcome.result));
+      m_host.out("ok" + resultWords(outcome.result, m_pins));
       return;
     case EXIT_TIMED_OUT:
-      m_host.out("timeout: " + reason(outcome) + "; last read" + resultWords(outcome.result));
+      m_host.out("timeout: " + reason(outcome) + "; last read" +
+                 resultWords(outcome.result, m_pins));
       return;
     default:
       m_host.out("error: " + reason(outcome));

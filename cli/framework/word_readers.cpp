@@ -19,6 +19,7 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
   }
   std::vector<TimedWrite>& writes = operands.emplace<std::vector<TimedWrite>>(1);
   std::array<bool, CBUS_PIN_COUNT> named{};
+  std::optional<PinFamily> family;
   const std::string* lastDuration = nullptr;
   for (const std::string& word : words) {
     if (!word.empty() && isDigit(word[0])) {
@@ -32,7 +33,7 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
         return "the wait " + quoted(word) +
                " comes before any pin setting; a sequence starts with pin settings";
       }
-      writes.push_back({*milliseconds, PinSettings{}});
+      writes.push_back({*milliseconds, PinSettings{}, {}, family});
       named = {};
       lastDuration = &word;
       continue;
@@ -40,10 +41,11 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
     lastDuration = nullptr;
     int pin = 0;
     PinSetting setting;
-    std::string error = parsePinWord(word, SET_PINS, named, setting, pin);
+    std::string error = parsePinWord(word, SET_PINS, named, setting, pin, family);
     if (!error.empty()) return error;
     writes.back().settings.pins[pin] = setting;
     writes.back().named[pin] = true;
+    writes.back().family = family;
   }
   if (lastDuration) {
     return "nothing follows the wait " + quoted(*lastDuration) +
@@ -61,16 +63,24 @@ const PinGrammar SET_PINS{
 const PinGrammar WAIT_PINS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
 
 std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
-                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin) {
+                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
+                         std::optional<PinFamily>& family) {
   const std::size_t equals = word.find('=');
   if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
   const std::string name = lowerCase(word.substr(0, equals));
   const std::string state = lowerCase(word.substr(equals + 1));
-  if (name.size() != 5 || name.compare(0, 4, "cbus") != 0 || name[4] < '0' || name[4] > '3') {
-    return quoted(word) + ": the pins are CBUS0, CBUS1, CBUS2 and CBUS3";
+  PinFamily namedAs = PinFamily::CBUS;
+  pin = pinOfName(name, namedAs);
+  if (pin < 0) {
+    return quoted(word) + (name.rfind("acbus", 0) == 0
+                               ? ": the pins of an FT232H are " + pinList(PinFamily::ACBUS)
+                               : ": the pins are " + pinList(PinFamily::CBUS));
   }
-  pin = name[4] - '0';
-  if (named[pin]) return "CBUS" + std::to_string(pin) + " is named twice";
+  if (family && *family != namedAs) {
+    return quoted(word) + ": no board has both CBUS and ACBUS pins; name one board's pins";
+  }
+  family = namedAs;
+  if (named[pin]) return std::string(pinName(namedAs, pin)) + " is named twice";
   named[pin] = true;
   if (state == "high" || state == "low") {
     setting = {true, state == "high"};
@@ -91,7 +101,8 @@ std::string readLevels(const Subcommand&, const Words& words, const GivenOptions
   for (const std::string& word : words) {
     int pin = 0;
     PinSetting setting;
-    std::string error = parsePinWord(word, WAIT_PINS, condition.named, setting, pin);
+    std::string error =
+        parsePinWord(word, WAIT_PINS, condition.named, setting, pin, condition.family);
     if (!error.empty()) return error;
     condition.levels.high[pin] = setting.high;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@ struct PinGrammar {
 extern const PinGrammar SET_PINS;
 extern const PinGrammar WAIT_PINS;
 
-// CBUSn=STATE, without regard to case: the pin, noted in `named`, and its state; gives the
-// reason when the word is not one, or names a pin `named` has already.
+// CBUSn=STATE, or an FT232H's ACBUSn=STATE, without regard to case: the pin, noted in `named`,
+// its state, and in `family` how it was named; gives the reason when the word is not one, names
+// a pin `named` has already, or names pins of the other family than `family` has.
 std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
-                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin);
+                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
+                         std::optional<PinFamily>& family);
 
 // set's words: groups of pin settings, one write each, with a DURATION between two groups; none
 // is one write making every pin an input.

@@ -49,6 +49,18 @@ Strings drivingCheck(const std::string& device) {
   return concat({calls, transaction(device, "set 0x00")});
 }
 
+// A board of each chip quorrel-cli drives, and devices of codes it never opens.
+Strings chips() {
+  return {"device 0 \"Zero\" serial=Z0 location=0x0200",
+          "device 8 \"Hi-speed\" serial=H8 location=0x0208 inputs=0x5",
+          "device 4 \"Four\" serial=F4 location=0x0204",
+          "device 5 \"Classic\" serial=R5 location=0x0205 inputs=0x5",
+          "device 9 \"Basic X\" serial=X9 location=0x0209 inputs=0x5",
+          "device 7 \"Seven\" serial=S7 location=0x0207",
+          "device 6 \"Listed\" serial=R6 location=0x0206",
+          "device 10 \"Ten\" serial=T10 location=0x0210"};
+}
+
 std::string usageError(const std::string& reason) {
   return "quorrel-cli: " + reason + "\nquorrel-cli: see quorrel-cli --help\n";
 }
@@ -62,7 +74,7 @@ Strings twins() {
 
 constexpr const char* TWIN_CANDIDATES =
     "quorrel-cli:   SHARED01\t0x0101\tfree\tTwin\tother-kind\n"
-    "quorrel-cli:   SHARED01\t0x0102\tfree\tTwin\n";
+    "quorrel-cli:   SHARED01\t0x0102\tfree\tTwin\tFT232R/FT245R\n";
 
 // The lines of a text, each without its line ending.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -403,11 +415,11 @@ std::vector<CliCase> sharedCliCases() {
        1,
        listed()},
       {"list: devices of other kinds only",
-       {"device 8 \"Hi-speed\"", "device 7 \"Dual port A\"", "device 8 \"Hi-speed\""},
+       {"device 10 \"Hi-speed\"", "device 7 \"Dual port A\"", "device 10 \"Hi-speed\""},
        {"list", "--long"},
        "",
        "quorrel-cli: No FT232R or FT245R devices found. 3 devices of other kinds are attached "
-       "(type codes 7 and 8): see quorrel-cli list --all\n",
+       "(type codes 7 and 10): see quorrel-cli list --all\n",
        1,
        listed()},
       {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
@@ -423,8 +435,9 @@ std::vector<CliCase> sharedCliCases() {
         "device 6 \"Bench\tboard\" location=0x12345 in-use", "device 7 \"Dual port A\" serial=D1",
         "device 6 \"USB Serial\" serial=0123456789ABCDEF location=0x0214"},
        {"list", "--long"},
-       "-\t0x12345\tin-use\tBench?board\nA10K1234\t0x0213\tfree\tUSB Serial\n"
-       "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\n",
+       "-\t0x12345\tin-use\tBench?board\tFT232R/FT245R\nA10K1234\t0x0213\tfree\tUSB "
+       "Serial\tFT232R/FT245R\n"
+       "0123456789ABCDEF\t0x0214\tfree\tUSB Serial\tFT232R/FT245R\n",
        "",
        0,
        listed()},
@@ -511,7 +524,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 7 \"Dual port A\"", "device 6 \"B\""},
        {"read", "Dual port A"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"Dual port A\"; a "
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the description "
+       "\"Dual port A\"; a "
        "device of another kind (type code 7) has it; see quorrel-cli list --all\n",
        1,
        listed()},
@@ -565,7 +579,8 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: 2 attached devices have the description \"Pair\"; name one with "
        "--serial or --location:\n"
-       "quorrel-cli:   P5\t0x0101\tfree\tPair\nquorrel-cli:   P6\t0x0102\tfree\tPair\n",
+       "quorrel-cli:   P5\t0x0101\tfree\tPair\tFT232R/FT245R\nquorrel-cli:   "
+       "P6\t0x0102\tfree\tPair\tFT232R/FT245R\n",
        1,
        listed()},
       {"a board of type 5 and a device of type 7 share the description: refused, no open",
@@ -575,23 +590,24 @@ std::vector<CliCase> sharedCliCases() {
        "quorrel-cli: 2 attached devices have the description \"Mixed\"; name one with "
        "--serial or --location:\n"
        "quorrel-cli:   X7\t0x0000\tfree\tMixed\tother-kind\n"
-       "quorrel-cli:   X5\t0x0000\tfree\tMixed\n",
+       "quorrel-cli:   X5\t0x0000\tfree\tMixed\tFT232R/FT245R\n",
        1,
        listed()},
       {"a serial number two devices of other kinds share",
-       {"device 8 \"X\" serial=S9", "device 7 \"Y\" serial=S9", "device 6 \"Z\" serial=S8"},
+       {"device 10 \"X\" serial=S9", "device 7 \"Y\" serial=S9", "device 6 \"Z\" serial=S8"},
        {"read", "--serial", "S9"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"S9\"; devices "
-       "of other kinds (type codes 7 and 8) have it; see quorrel-cli list --all\n",
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the serial number "
+       "\"S9\"; devices "
+       "of other kinds (type codes 7 and 10) have it; see quorrel-cli list --all\n",
        1,
        listed()},
       {"list --all: every kind, in the driver's order, one of each sharing a description",
        {"device 6 \"beta\"", "device 7 \"Twin\" serial=D1", "device 5 \"Twin\" serial=D2",
         "device 8 \"Alpha\" in-use"},
        {"list", "--all"},
-       "6\t-\t0x0000\tfree\tbeta\n7\tD1\t0x0000\tfree\tTwin\tother-kind\n"
-       "5\tD2\t0x0000\tfree\tTwin\n8\t-\t0x0000\tin-use\tAlpha\tother-kind\n",
+       "6\t-\t0x0000\tfree\tbeta\tFT232R/FT245R\n7\tD1\t0x0000\tfree\tTwin\tother-kind\n"
+       "5\tD2\t0x0000\tfree\tTwin\tFT232R/FT245R\n8\t-\t0x0000\tin-use\tAlpha\tFT232H\n",
        "",
        0,
        listed()},
@@ -603,8 +619,9 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: 3 attached devices have the description \"USB Serial\"; name one with "
        "--serial or --location:\n"
-       "quorrel-cli:   A1\t0x0213\tfree\tUSB Serial\nquorrel-cli:   A2\t0x0214\tfree\tUSB Serial\n"
-       "quorrel-cli:   A3\t0x0215\tfree\tUSB Serial\n",
+       "quorrel-cli:   A1\t0x0213\tfree\tUSB Serial\tFT232R/FT245R\nquorrel-cli:   "
+       "A2\t0x0214\tfree\tUSB Serial\tFT232R/FT245R\n"
+       "quorrel-cli:   A3\t0x0215\tfree\tUSB Serial\tFT232R/FT245R\n",
        1,
        listed()},
       {"two boards share the description and the serial number",
@@ -614,8 +631,8 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "quorrel-cli: 2 attached devices have the description \"USB Serial\"; name one with "
        "--location:\n"
-       "quorrel-cli:   CLONE\t0x0213\tfree\tUSB Serial\n"
-       "quorrel-cli:   CLONE\t0x0214\tin-use\tUSB Serial\n",
+       "quorrel-cli:   CLONE\t0x0213\tfree\tUSB Serial\tFT232R/FT245R\n"
+       "quorrel-cli:   CLONE\t0x0214\tin-use\tUSB Serial\tFT232R/FT245R\n",
        1,
        listed()},
       {"two records at one location: refused, and told apart by serial number",
@@ -624,7 +641,7 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "--location", "0x0101"},
        "",
        "quorrel-cli: 2 attached devices have the location 0x0101; name one with --serial:\n"
-       "quorrel-cli:   B1\t0x0101\tfree\tBoard\n"
+       "quorrel-cli:   B1\t0x0101\tfree\tBoard\tFT232R/FT245R\n"
        "quorrel-cli:   D1\t0x0101\tfree\tDual port A\tother-kind\n",
        1,
        listed()},
@@ -632,7 +649,8 @@ std::vector<CliCase> sharedCliCases() {
        {},
        {"read", "--serial", "A10K1234"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the serial number \"A10K1234\"; see "
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the serial number "
+       "\"A10K1234\"; see "
        "quorrel-cli list\n",
        1,
        {"build-list"}},
@@ -668,7 +686,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"},
        {"session", "--serial", "S1"},
        "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins.\n"
-       "error: no attached FT232R or FT245R device has the serial number \"S1\"; see quorrel-cli "
+       "error: no attached FT232R, FT245R, FT232H or X-series board has the serial number \"S1\"; "
+       "see quorrel-cli "
        "list\nok\n"
        "ok CBUS0=high CBUS1=high CBUS2=low CBUS3=low\n",
        "quorrel-cli: the device was reopened; its pins were set again as before\n",
@@ -881,7 +900,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"Relay Board\"", "device 6 \"Other\""},
        {"set", "relay board", "CBUS0=low"},
        "",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"relay board\"; "
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the description "
+       "\"relay board\"; "
        "\"Relay Board\" differs only in case; see quorrel-cli list\n",
        1,
        listed()},
@@ -1003,10 +1023,11 @@ std::vector<CliCase> sharedCliCases() {
        relay,
        {"read", "Caf\xE9 \"\\", "--json"},
        R"({"error": {"status": 1, "message": )"
-       R"("no attached FT232R or FT245R device has the description \"Café \"\\\"; see )"
+       R"("no attached FT232R, FT245R, FT232H or X-series board has the description \"Café \"\\\"; see )"
        R"(quorrel-cli list"}})"
        "\n",
-       "quorrel-cli: no attached FT232R or FT245R device has the description \"Caf\xE9 \"\\\"; see "
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the description "
+       "\"Caf\xE9 \"\\\"; see "
        "quorrel-cli list\n",
        1,
        listed()},
@@ -1081,5 +1102,121 @@ std::vector<CliCase> sharedCliCases() {
        usageError("'CBUS4=high': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"),
        2,
        {}},
+      {"usage: an FT232H pin that is none",
+       relay,
+       {"set", "Relay board", "acbus7=high"},
+       "",
+       usageError("'acbus7=high': the pins of an FT232H are ACBUS5, ACBUS6, ACBUS8 and ACBUS9"),
+       2,
+       {}},
+      {"usage: CBUS and ACBUS pins in one command",
+       relay,
+       {"set", "Relay board", "CBUS0=low", "10ms", "ACBUS5=high"},
+       "",
+       usageError("'ACBUS5=high': no board has both CBUS and ACBUS pins; name one board's pins"),
+       2,
+       {}},
+      // the chips: FT232R/FT245R (5, 6), FT232H (8), X-series (9); every other code never opened
+      {"chips: list and list --long take every chip quorrel-cli drives, sorted, and name each",
+       chips(),
+       {"list", "--long"},
+       "X9\t0x0209\tfree\tBasic X\tX-series\nR5\t0x0205\tfree\tClassic\tFT232R/FT245R\n"
+       "H8\t0x0208\tfree\tHi-speed\tFT232H\nR6\t0x0206\tfree\tListed\tFT232R/FT245R\n",
+       "",
+       0,
+       listed()},
+      {"chips: an FT232H's pins are read and named as ACBUS5, ACBUS6, ACBUS8 and ACBUS9",
+       chips(),
+       {"read", "Hi-speed"},
+       "ACBUS5=high ACBUS6=low ACBUS8=high ACBUS9=low\n",
+       "",
+       0,
+       concat({listed(), transaction("Hi-speed", "get")})},
+      {"chips: an FT232H's levels in JSON",
+       chips(),
+       {"read", "--serial", "H8", "--json"},
+       R"({"levels": {"ACBUS5": "high", "ACBUS6": "low", "ACBUS8": "high", "ACBUS9": "low"}})"
+       "\n",
+       "",
+       0,
+       concat({listed(), transaction("serial H8", "get")})},
+      {"chips: an FT232H is set by its own pins' names, in any case",
+       chips(),
+       {"set", "Hi-speed", "acbus5=low", "ACBUS9=HIGH"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("Hi-speed", "set 0x98")})},
+      {"chips: a CBUS pin given for an FT232H is refused before the board is opened",
+       chips(),
+       {"set", "Hi-speed", "CBUS0=low"},
+       "",
+       usageError("the board \"Hi-speed\" is an FT232H: its pins are ACBUS5, ACBUS6, ACBUS8 and "
+                  "ACBUS9"),
+       2,
+       listed()},
+      {"chips: an ACBUS pin given for another board is refused before it is opened",
+       chips(),
+       {"wait", "Classic", "ACBUS8=high"},
+       "",
+       usageError("the board \"Classic\" is an FT232R/FT245R: its pins are CBUS0, CBUS1, CBUS2 "
+                  "and CBUS3"),
+       2,
+       listed()},
+      {"chips: an FT232H waits for its own pins, and times out naming them",
+       chips(),
+       {"wait", "Hi-speed", "ACBUS8=high", "ACBUS9=high", "--timeout", "10ms"},
+       "ACBUS5=high ACBUS6=low ACBUS8=high ACBUS9=low\n",
+       "quorrel-cli: timed out after 10ms waiting for ACBUS9=high\n",
+       4,
+       concat({listed(), {"open Hi-speed", "get", "get", "close"}})},
+      {"chips: an X-series board's pins are CBUS0 to CBUS3",
+       chips(),
+       {"set", "Basic X", "CBUS3=low"},
+       "",
+       "",
+       0,
+       concat({listed(), transaction("Basic X", "set 0x80")})},
+      {"chips: the EEPROM check reads nothing on an FT232H",
+       chips(),
+       {"check", "Hi-speed"},
+       "",
+       "quorrel-cli: the EEPROM check knows FT232R boards only; quorrel-cli check --drive-pins "
+       "\"Hi-speed\" drives each pin instead\n",
+       1,
+       listed()},
+      {"chips: nor on an X-series board",
+       chips(),
+       {"check", "--serial", "X9"},
+       "",
+       "quorrel-cli: the EEPROM check knows FT232R boards only; quorrel-cli check --drive-pins "
+       "--serial X9 drives each pin instead\n",
+       1,
+       listed()},
+      {"chips: the drive check on an FT232H names its pins",
+       {"device 8 \"Hi-speed\""},
+       {"check", "Hi-speed", "--drive-pins"},
+       "ACBUS5=ok ACBUS6=ok ACBUS8=ok ACBUS9=ok\n",
+       "",
+       0,
+       drivingCheck("Hi-speed")},
+      {"chips: a session on an FT232H refuses CBUS words and goes on",
+       chips(),
+       {"session", "Hi-speed"},
+       "ready\tH8\t0x0208\tfree\tHi-speed\nerror: the board \"Hi-speed\" is an FT232H: its pins "
+       "are ACBUS5, ACBUS6, ACBUS8 and ACBUS9\nok\nok ACBUS5=low ACBUS6=low ACBUS8=high "
+       "ACBUS9=low\n",
+       "",
+       2,
+       concat({listed(), {"open Hi-speed", "set 0x10", "get", "close"}}),
+       {"set CBUS0=low", "set ACBUS5=low", "read"}},
+      {"chips: codes 0, 4, 7 and 10 are never opened",
+       chips(),
+       {"read", "--location", "0x0207"},
+       "",
+       "quorrel-cli: no attached FT232R, FT245R, FT232H or X-series board has the location "
+       "0x0207; a device of another kind (type code 7) has it; see quorrel-cli list --all\n",
+       1,
+       listed()},
   };
 }

@@ -782,6 +782,56 @@ TEST_F(QuorrelCliRun, ABoardRemovedFromTheBenchFailsTheCallsOnItsOpenHandle) {
   EXPECT_EQ(session.exitStatus(), 1u);
 }
 
+// Identical boards share a description: X1 pulled out and Y1 plugged in under its name is never
+// driven by the session that held X1, which takes X1 again once it is back.
+TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
+  writeScenario({"device 6 \"Bench\" serial=X1 location=0x0211 inputs=0x5"});
+  SessionThroughPipes session({"session", "Bench", "--json", "--release"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), R"({"ready":{"description":"Bench","serial":"X1",)"
+                             R"("location":"0x0211","in_use":false,"type":6}})");
+  session.send("set CBUS0=low CBUS1=high");
+  EXPECT_EQ(session.reply(), R"({"ok":true})");
+  const char* const gone =
+      R"({"ok":false,"status":1,"error":"the board named \"Bench\" is now another one )"
+      R"((serial Y1, not X1); the session's board is gone"})";
+  const std::string levels =
+      R"("levels":{"CBUS0":"low","CBUS1":"high","CBUS2":"high","CBUS3":"low"})";
+  const struct {
+    Strings bench;  // before the line, when not empty
+    const char* line;
+    std::string reply;
+  } steps[] = {
+      // Of another length, so that the simulator sees the file change whatever its clock.
+      {{"device 6 \"Bench\" serial=Y1 location=530 inputs=0x5"},
+       "read",
+       R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins."})"},
+      {{}, "read", gone},
+      {{}, "set CBUS2=low", gone},
+      {{"device 6 \"Bench\" serial=X1 location=0x0211 inputs=0x5"},
+       "read",
+       "quorrel-cli: the device was reopened; its pins were set again as before"},
+      {{},
+       "",
+       R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"X1","location":"0x0211"})"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.line);
+    if (!step.bench.empty()) rewriteScenario(step.bench);
+    if (*step.line) session.send(step.line);
+    EXPECT_EQ(session.reply(), step.reply);
+  }
+  session.send("quit");
+  EXPECT_EQ(session.reply(), R"({"ok":true})");
+  EXPECT_EQ(session.exitStatus(), 1u);
+  Strings opens;
+  for (const std::string& call : callsInShort()) {
+    if (startsWith(call, "open") || startsWith(call, "set")) opens.push_back(call);
+  }
+  EXPECT_EQ(opens, (Strings{"open Bench", "set 0x32", "open serial X1", "set 0x32", "set 0x00"}))
+      << "nothing opened or written while Y1 had the name; X1 reopened by its serial number";
+}
+
 TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn) {
   // Out from 500 ms after the open to 1500 ms: the first write comes well before, the reads after
   // the first sleep well inside (a sleep is never shorter), the last read after it.
@@ -797,7 +847,8 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
       {"sleep 600ms", "ok"},
       {"read", "error: Failed to read data from CBUS pins."},
       {"read",
-       "error: no attached FT232R or FT245R device has the serial number \"S1\"; see quorrel-cli "
+       "error: no attached FT232R, FT245R, FT232H or X-series board has the serial number \"S1\"; "
+       "see quorrel-cli "
        "list"},
       {"sleep 1000ms", "ok"},
       // Standard error shares the pipe here: the note comes first, then the reply.
