@@ -108,12 +108,12 @@ constexpr OptionRow OPTION_ROWS[] = {
      TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--exit-on-eof", nullptr,
      "end as soon as standard input ends, even in the middle of a command; use it when a program "
-     "drives the session",
-     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+     "drives it",
+     "watch session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--lease", "DURATION",
      "end, as --exit-on-eof does, when nothing has come on standard input for this long; any "
      "byte renews it, a blank line too",
-     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
+     "watch session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--release", nullptr, "make every pin an input before the session closes the device",
      "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", "check",
@@ -152,10 +152,11 @@ const Subcommand SESSION_COMMANDS[] = {
 
 const Subcommand SUBCOMMANDS[] = {
     {"list", InSession::NOTHING, false, nullptr, "",
-     "print the attached FT232R and FT245R devices; --long adds each one's\n"
-     "serial number, location, and whether another program has it open; it\n"
-     "lists the devices whose driver type code is 5 or 6: --all shows every\n"
-     "device and the code it reports",
+     "print the attached boards: FT232R and FT245R (driver type code 5 or 6),\n"
+     "FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);\n"
+     "--long adds each one's serial number, location, whether another program\n"
+     "has it open, and its chip; --all shows every device and the code it\n"
+     "reports",
      &LIST_DEVICES},
     {"set", InSession::NOTHING, true, &readTimedWrites,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",

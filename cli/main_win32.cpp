@@ -91,6 +91,7 @@ class ConsoleHost : public CliHost {
   void leaseInput(std::uint32_t milliseconds) override {
     input().leaseFor(milliseconds, &leaseEnded);
   }
+  void dropInput() override { input().dropLines(); }
   bool outputFailed() const override { return m_outputFailed; }
   std::string inUtf8(const std::string& text) const override {
     return utf8FromCodePage(text, CP_ACP);

@@ -516,6 +516,48 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
   }
 }
 
+// A watch that a program drives ends with it: at the end of its input, or when its lease runs
+// out, at the next read's time, with the device closed; it takes no lines.
+TEST_F(QuorrelCli, AWatchEndsWithTheProgramThatDrivesIt) {
+  const struct {
+    const char* name;
+    Strings words;
+    bool silent;  // the caller goes silent rather than closing the input
+    int status;
+    Strings errors;
+  } cases[] = {
+      {"--exit-on-eof: the end of input", {"--exit-on-eof"}, false, EXIT_DONE, {}},
+      {"--lease: nothing for that long",
+       {"--lease", "10s"},
+       true,
+       EXIT_DEVICE_FAILED,
+       {"quorrel-cli: nothing came for 10s; the watch ended"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver = FakeDriver();
+    calls.forget();
+    driver.attach("B");
+    host = RecordingHost(&calls, &clock);
+    int reads = 0;
+    driver.onEveryCall([&](const std::string& call) {
+      if (call.rfind("get", 0) != 0 || ++reads != 3) return;
+      (c.silent ? host.leaseEnded : host.callerGone) = true;
+    });
+    Strings words{"watch", "B", "--every", "5ms"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+
+    EXPECT_EQ(runQuorrelCli(words, host), c.status);
+
+    EXPECT_TRUE(host.dropsInput) << "standard input read for its end only";
+    EXPECT_EQ(host.stopsAtEndOfInput, !c.silent);
+    EXPECT_EQ(host.leaseMs.has_value(), c.silent);
+    EXPECT_EQ(host.errors, c.errors);
+    EXPECT_EQ(callsOf("get"), 3) << "no read after the stop";
+    EXPECT_EQ(calls.calls().back(), "close");
+  }
+}
+
 TEST_F(QuorrelCli, AWatchWhoseReaderIsGoneEndsWithTheDeviceClosed) {
   driver.attach("B");
   host = RecordingHost(&calls, &clock);

@@ -65,6 +65,9 @@ void StandardInput::readAll() {
       const Locked locked(m_lock);
       if (more) {
         m_lines.add(chunk, read);
+        InputLine dropped;
+        while (m_dropping && m_lines.next(dropped)) {
+        }
       } else {
         m_lines.end();
         m_ended = true;
@@ -80,11 +83,23 @@ void StandardInput::readAll() {
   }
 }
 
-bool StandardInput::readLine(InputLine& line) {
+bool StandardInput::startReading() {
   if (!m_thread && m_more && m_room) {
     m_thread = CreateThread(nullptr, 0, &StandardInput::readAhead, this, 0, nullptr);
   }
-  if (!m_thread) return false;
+  return m_thread != nullptr;
+}
+
+void StandardInput::dropLines() {
+  {
+    const Locked locked(m_lock);
+    m_dropping = true;
+  }
+  startReading();
+}
+
+bool StandardInput::readLine(InputLine& line) {
+  if (!startReading()) return false;
   for (;;) {
     bool got = false;
     bool finished = false;

@@ -20,6 +20,8 @@ class StandardInput {
 
   // The next line; false at the end of input or once `stop` is set.
   bool readLine(InputLine& line);
+  // Reads from now on only for the end and the lease: every line is dropped as it comes.
+  void dropLines();
   // From now on the end of input calls `callerGone` (at once, if it has ended already).
   void callAtEnd(void (*callerGone)());
   // From now on, until the input ends, `milliseconds` with no byte arriving calls `expired`,
@@ -29,6 +31,7 @@ class StandardInput {
 
  private:
   static DWORD WINAPI readAhead(void* self);
+  bool startReading();
   static DWORD WINAPI watchLease(void* self);
   void readAll();
   void watch();
@@ -44,5 +47,6 @@ class StandardInput {
   CRITICAL_SECTION m_lock{};
   InputLines m_lines;
   bool m_ended = false;
+  bool m_dropping = false;
   void (*m_callerGone)() = nullptr;
 };

@@ -12,10 +12,30 @@ namespace {
 struct WatchOptions {
   explicit WatchOptions(const GivenOptions& given)
       : everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)),
-        forMs(given.duration("--for")) {}
+        forMs(given.duration("--for")),
+        exitOnEof(given.has("--exit-on-eof")),
+        leaseMs(given.duration("--lease")),
+        leaseText(given.value("--lease") ? *given.value("--lease") : "") {}
   std::uint32_t everyMs;
   std::optional<std::uint32_t> forMs;
+  bool exitOnEof;                        // the end of standard input ends it
+  std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it
+  std::string leaseText;                 // the lease's DURATION as the user wrote it
 };
+
+// How a stop ends a watch: the caller gone is its end, a lease run out a failure told in a line
+// of its own, Ctrl+C an interruption.
+Outcome stopped(const CommandHost& host, const WatchOptions& options) {
+  switch (host.stopReason()) {
+    case CommandHost::Stop::CALLER_GONE:
+      return Outcome::done();
+    case CommandHost::Stop::LEASE_ENDED:
+      return Outcome::failed(EXIT_DEVICE_FAILED,
+                             "nothing came for " + options.leaseText + "; the watch ended");
+    default:
+      return Outcome::interrupted();
+  }
+}
 
 }  // namespace
 
@@ -36,7 +56,11 @@ Outcome runWatch(CommandContext& context) {
   const WatchOptions options(context.command.options);
   // The parser gave levels exactly when --until was given.
   const PinCondition* until = std::get_if<PinCondition>(&context.command.operands);
-  const CommandHost& host = context.host;
+  CommandHost& host = context.host;
+  // A watch driven by a program ends with it: its input is read for its end and lease only.
+  if (options.exitOnEof || options.leaseMs) host.dropInput();
+  if (options.exitOnEof) host.stopAtEndOfInput();
+  if (options.leaseMs) host.leaseInput(*options.leaseMs);
   Clock& clock = context.host.clock();
   DeviceScope& device = *context.device.open();
   Renderer& renderer = context.renderer;
@@ -55,7 +79,7 @@ Outcome runWatch(CommandContext& context) {
     readAt += every;
     if (options.forMs) readAt = std::min(readAt, deadline);
     clock.sleepUntil(readAt);
-    if (host.stopRequested()) return Outcome::interrupted();
+    if (host.stopRequested()) return stopped(host, options);
     PinLevels levels;
     if (!device.read(levels)) return context.device.failed();
     const std::int64_t readEnd = clock.now();

@@ -31,6 +31,9 @@ class CommandHost {
   // program to stop, even in the middle of a command: for a caller whose link may die without
   // closing it (a rig reached over a network). Every byte renews the lease.
   virtual void leaseInput(std::uint32_t milliseconds) = 0;
+  // From now on standard input is read only for its end and its lease, every line dropped: for
+  // a command that takes no lines (a watch) but ends with its caller.
+  virtual void dropInput() = 0;
   // Negative, zero or positive, as the device list compares two descriptions.
   virtual int compareText(const char* a, const char* b) const = 0;
   virtual Clock& clock() = 0;

@@ -217,10 +217,11 @@ std::string helpText() {
   // The whole help as a user reads it: a change to any row shows here.
   return R"(usage:
   quorrel-cli list [--long] [--all] [--json]
-      print the attached FT232R and FT245R devices; --long adds each one's
-      serial number, location, and whether another program has it open; it
-      lists the devices whose driver type code is 5 or 6: --all shows every
-      device and the code it reports
+      print the attached boards: FT232R and FT245R (driver type code 5 or 6),
+      FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);
+      --long adds each one's serial number, location, whether another program
+      has it open, and its chip; --all shows every device and the code it
+      reports
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
@@ -232,7 +233,7 @@ std::string helpText() {
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
   quorrel-cli watch DEVICE [--until CBUSn=high|low ...] [--every DURATION]
-        [--for DURATION] [--json]
+        [--for DURATION] [--exit-on-eof] [--lease DURATION] [--json]
       read the pins at once, then every 10ms (or --every); print the levels with
       t=0ms, then each change as it comes (t=1234ms ... changed=CBUS1); a change
       shorter than the period can be missed; it drives nothing
@@ -279,12 +280,12 @@ options:
   --until              watch: end once the levels after it are read: --until
                        CBUS2=high
   --stop-on-error      session: end at the first reply that is not ok
-  --exit-on-eof        session: end as soon as standard input ends, even in the
-                       middle of a command; use it when a program drives the
-                       session
-  --lease DURATION     session: end, as --exit-on-eof does, when nothing has
-                       come on standard input for this long; any byte renews it,
-                       a blank line too
+  --exit-on-eof        watch, session: end as soon as standard input ends, even
+                       in the middle of a command; use it when a program drives
+                       it
+  --lease DURATION     watch, session: end, as --exit-on-eof does, when nothing
+                       has come on standard input for this long; any byte renews
+                       it, a blank line too
   --release            session: make every pin an input before the session
                        closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM
@@ -372,10 +373,11 @@ options:
 std::string listHelp() {
   return std::string(R"(usage:
   quorrel-cli list [--long] [--all] [--json]
-      print the attached FT232R and FT245R devices; --long adds each one's
-      serial number, location, and whether another program has it open; it
-      lists the devices whose driver type code is 5 or 6: --all shows every
-      device and the code it reports
+      print the attached boards: FT232R and FT245R (driver type code 5 or 6),
+      FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);
+      --long adds each one's serial number, location, whether another program
+      has it open, and its chip; --all shows every device and the code it
+      reports
 options:
   --long               add each one's serial number, location and use
   --all                every device the driver reports, of any kind, in the

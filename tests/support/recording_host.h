@@ -41,6 +41,8 @@ class RecordingHost : public CliHost {
   }
   void stopAtEndOfInput() override { stopsAtEndOfInput = true; }
   void leaseInput(std::uint32_t milliseconds) override { leaseMs = milliseconds; }
+  // The lines are dropped: a test ends the input, or the lease, with callerGone or leaseEnded.
+  void dropInput() override { dropsInput = true; }
   bool outputFailed() const override { return m_outputFailed; }
   // Latin-1 stands in for the ANSI code page (1252 agrees on every byte the tests use).
   std::string inUtf8(const std::string& text) const override {
@@ -83,6 +85,7 @@ class RecordingHost : public CliHost {
 
   std::vector<std::string> input, output, errors;
   bool echoInput = false;
+  bool dropsInput = false;
   int loads = 0;
   LibraryFault libraryFault = LibraryFault::MISSING;
   bool failOutput = false;
