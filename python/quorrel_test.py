@@ -5,6 +5,9 @@ no driver library beside it. Each test gives the simulator a bench of its own an
 simulator's call log: the masks written, and when each call began and ended.
 """
 
+import ctypes
+import gc
+import json
 import math
 import os
 import pwd
@@ -137,17 +140,79 @@ class BoardTest(unittest.TestCase):
         self.assertIn("type code 7", refused.exception.message)
         with quorrel.Board("B") as board:
             with self.assertRaises(quorrel.Timeout) as timeout:
-                board.wait(CBUS2="high", timeout=0.05)
+                board.wait(CBUS2="high", CBUS1="low", timeout=0.05)
             self.assertEqual(timeout.exception.status, 4)
             self.assertEqual(timeout.exception.levels["CBUS2"], "low")
+            self.assertEqual(timeout.exception.message,
+                             "timed out after 50ms waiting for CBUS2=high; last read "
+                             "CBUS0=low CBUS1=low CBUS2=low CBUS3=low")
+            self.assertFalse(board.closed)
             with self.assertRaises(quorrel.UsageError):
                 board.sequence(0.1, {"CBUS0": "low"})
             board.set(CBUS0="low")  # still usable
+        self.assertTrue(board.closed)
         bare = os.environ.get("QUORREL_CLI_BARE")
         if bare:
             with self.assertRaises(quorrel.LibraryError) as missing:
                 quorrel.Board("B", cli=shlex.split(bare))
             self.assertIn("FTD2XX.dll", missing.exception.message)
+
+    def test_closed_boards_leave_no_pipe_open(self):
+        self.attach('device 6 "B"')
+        with warnings.catch_warnings(record=True) as told:
+            warnings.simplefilter("always")
+            for _ in range(20):
+                with quorrel.Board("B") as board:
+                    board.read()
+            del board
+            gc.collect()
+        self.assertEqual([str(w.message) for w in told if w.category is ResourceWarning], [])
+
+    def test_quorrel_cli_named_by_a_path_with_a_space(self):
+        self.attach('device 6 "B"')
+        with tempfile.TemporaryDirectory(prefix="Program Files ") as folder:
+            program = os.path.join(folder, "quorrel cli")
+            with open(program, "w", encoding="utf-8") as script:
+                script.write("#!/bin/sh\nexec " + " ".join(
+                    shlex.quote(word) for word in shlex.split(os.environ["QUORREL_CLI"]))
+                    + ' "$@"\n')
+            os.chmod(program, 0o755)
+            saved = os.environ["QUORREL_CLI"]
+            os.environ["QUORREL_CLI"] = program
+            try:
+                self.assertEqual([d["description"] for d in quorrel.list_devices()], ["B"])
+            finally:
+                os.environ["QUORREL_CLI"] = saved
+
+    def test_each_chip_by_its_own_pins(self):
+        bench = self.attach('device 8 "Hi-speed" serial=H8 inputs=0x5',
+                            'device 9 "Basic X" serial=X9 inputs=0x5')
+        with quorrel.Board("Hi-speed") as board:
+            self.assertEqual(board.pins, ("ACBUS5", "ACBUS6", "ACBUS8", "ACBUS9"))
+            board.set(ACBUS5="low", ACBUS9="high")
+            self.assertEqual(board.read(), {"ACBUS5": "low", "ACBUS6": "low", "ACBUS8": "high",
+                                            "ACBUS9": "high"})
+            self.assertEqual(board.wait(ACBUS8="high")["ACBUS8"], "high")
+            before = len(bench.calls())
+            with self.assertRaises(ValueError):
+                board.set(CBUS0="low")
+            self.assertEqual(len(bench.calls()), before, "refused before anything was sent")
+        with quorrel.Board(serial="X9") as board:
+            self.assertEqual(board.pins, quorrel.PINS)
+            board.set(CBUS3="low")
+            with self.assertRaises(ValueError):
+                board.set(ACBUS5="low")
+        self.assertEqual(bench.masks(), ["0x98", "0x00", "0x80", "0x00"])
+        changes = list(quorrel.watch("Hi-speed", for_=0.05))
+        self.assertEqual(changes[0][1], {"ACBUS5": "high", "ACBUS6": "low", "ACBUS8": "high",
+                                         "ACBUS9": "low"})
+
+    def test_a_description_that_starts_with_a_dash(self):
+        bench = self.attach('device 6 "--serial" inputs=0x5')
+        with quorrel.Board("--serial") as board:
+            self.assertEqual(board.info["description"], "--serial")
+            board.set(CBUS0="low")
+        self.assertEqual(bench.masks(), ["0x10", "0x00"])
 
     def test_a_duration_outside_1ms_to_an_hour_is_refused_before_anything_is_sent(self):
         bench = self.attach('device 6 "B"')
@@ -208,36 +273,52 @@ class BoardTest(unittest.TestCase):
         with self.assertRaises(quorrel.Error):
             board.read()
 
-    def test_an_interrupted_call_ends_the_session_and_no_reply_goes_to_another_call(self):
-        bench = self.attach('device 6 "B" inputs=0x0')
-        board = quorrel.Board("B")
-        board.set(CBUS0="low")
+    def test_a_callers_own_exception_mid_call_is_its_own_and_releases_the_board_at_once(self):
+        # As pytest-timeout, a framework's signal handler or a thread-based phase limit ends a
+        # test: an exception raised in the caller's thread in the middle of a call. It comes
+        # back unchanged, the session ends at once with the board released, and no reply goes
+        # to another call.
         caller = threading.get_ident()
-        # As pytest-timeout or a framework's signal handler ends a test: an exception raised in
-        # the caller's thread in the middle of a call.
-        previous = signal.signal(signal.SIGUSR1, self._interrupt)
-        try:
-            threading.Timer(0.5, signal.pthread_kill, (caller, signal.SIGUSR1)).start()
-            with self.assertRaises(KeyboardInterrupt):
-                board.wait(CBUS2="high")
-        finally:
-            signal.signal(signal.SIGUSR1, previous)
-        began = time.monotonic()
-        with self.assertRaises(quorrel.SessionEnded) as ended:
-            board.read()
-        self.assertIn("interrupted", ended.exception.message)
-        with self.assertRaises(quorrel.SessionEnded):
-            board.set(CBUS1="low")
-        board.close()
-        self.assertLess(time.monotonic() - began, 5)
-        calls = bench.calls()
-        self.assertEqual(bench.masks(), ["0x10", "0x00"], "released when the call was cut short")
-        self.assertTrue(calls[-1].startswith("close"), "and the board closed")
-        self.assertIn("ended", repr(board))
 
-    @staticmethod
-    def _interrupt(*_):
-        raise KeyboardInterrupt
+        def by_signal(exception):
+            def handler(*_):
+                raise exception
+            previous = signal.signal(signal.SIGUSR1, handler)
+            threading.Timer(0.5, signal.pthread_kill, (caller, signal.SIGUSR1)).start()
+            return lambda: signal.signal(signal.SIGUSR1, previous)
+
+        def asynchronously(exception):
+            threading.Timer(0.5, ctypes.pythonapi.PyThreadState_SetAsyncExc,
+                            (ctypes.c_ulong(caller), ctypes.py_object(exception))).start()
+            return lambda: None
+
+        cases = (("Ctrl+C", by_signal, KeyboardInterrupt),
+                 ("TimeoutError from a signal handler", by_signal, TimeoutError),
+                 ("ConnectionError from a signal handler", by_signal, ConnectionError),
+                 ("TimeoutError raised in the waiting thread", asynchronously, TimeoutError))
+        for name, deliver, exception in cases:
+            with self.subTest(name):
+                bench = self.attach('device 6 "B" inputs=0x0')
+                board = quorrel.Board("B")
+                board.set(CBUS0="low")
+                undo = deliver(exception)
+                began = time.monotonic()
+                try:
+                    with self.assertRaises(exception) as raised:
+                        board.wait(CBUS2="high", timeout=20)
+                finally:
+                    undo()
+                self.assertIs(type(raised.exception), exception, "the caller's own, unchanged")
+                self.assertLess(time.monotonic() - began, 0.5 + 1, "back within a second")
+                with self.assertRaises(quorrel.SessionEnded) as ended:
+                    board.read()
+                self.assertIn("interrupted", ended.exception.message)
+                self.assertTrue(board.closed)
+                board.close()
+                self.assertEqual(bench.masks(), ["0x10", "0x00"],
+                                 "released when the call was cut short")
+                self.assertTrue(bench.calls()[-1].startswith("close"), "and the board closed")
+                self.assertIn("ended", repr(board))
 
     def test_ctrl_c_under_a_wait_in_a_with_block_ends_the_program_within_a_second(self):
         bench = self.attach('device 6 "B" inputs=0x0')
@@ -261,6 +342,8 @@ class BoardTest(unittest.TestCase):
         print(f"Ctrl+C to the end: {(time.monotonic() - began) * 1000:.0f} ms", file=sys.stderr)
         self.assertLess(time.monotonic() - began, 1.0, "ended within a second of Ctrl+C")
         self.assertIn(b"KeyboardInterrupt", child.stderr.read())
+        child.stdout.close()
+        child.stderr.close()
         self.assertEqual(bench.masks(), ["0x10", "0x00"], "released")
         self.assertTrue(bench.calls()[-1].startswith("close"), "and closed")
 
@@ -280,8 +363,9 @@ class BoardTest(unittest.TestCase):
                         os.environ["WINEPREFIX"] = prefix
                         subprocess.run(["wineserver", "-p"], check=False)
                     try:
-                        other = quorrel.Board("A")
-                        board = quorrel.Board("B")
+                        # A fresh prefix is made at the first start, which may take long.
+                        other = quorrel.Board("A", start_timeout=120)
+                        board = quorrel.Board("B", start_timeout=120)
                         board.read()
                         began = time.monotonic()
                         board.close()
@@ -420,6 +504,260 @@ class BoardTest(unittest.TestCase):
         self.assertEqual(bench.masks(), ["0x20", "0x00"], "driven, then released at the close")
         self.attach()
         self.assertEqual(quorrel.list_devices(), [])
+
+
+# A stand-in for quorrel-cli that breaks the protocol in one way each (its first word says
+# which); it reads its input as a session does.
+FAKE_CLI = r"""
+import json, sys, time
+mode = sys.argv[1]
+LEVELS = {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high", "CBUS3": "low"}
+def out(text):
+    sys.stdout.write(text + "\n")
+    sys.stdout.flush()
+if mode == "flood":
+    sys.stdout.write("x" * (1 << 20))
+    sys.stdout.flush()
+    time.sleep(60)
+if mode == "not-json":
+    out("hello")
+    sys.exit(0)
+if mode == "silent":
+    time.sleep(60)
+out(json.dumps({"ready": {"description": "B", "serial": "S1", "location": "0x0000",
+                          "in_use": False, "type": 6}}))
+REPLIES = {
+    "mute": [],
+    "twice": [{"ok": True, "levels": LEVELS}, {"ok": True, "levels": LEVELS}],
+    "ok-string": ['{"ok": "false"}'],
+    "nan": ['{"ok": true, "levels": %s, "after_ms": NaN, "every_ms": 10}' % json.dumps(LEVELS)],
+    "infinity": ['{"ok": true, "levels": %s, "after_ms": Infinity, "every_ms": 10}'
+                 % json.dumps(LEVELS)],
+    "negative": [{"ok": True, "levels": LEVELS, "after_ms": -5, "every_ms": 10}],
+    "true-time": [{"ok": True, "levels": LEVELS, "after_ms": True, "every_ms": 10}],
+    "unknown-pin": [{"ok": True, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high",
+                                            "CBUS7": "low"}}],
+    "odd-level": [{"ok": True, "levels": dict(LEVELS, CBUS0="maybe")}],
+    "long-reply": ['{"ok": true, "x": "' + "y" * 100000 + '"}'],
+}[mode]
+for line in sys.stdin:
+    if line.strip():
+        for reply in REPLIES:
+            out(reply if isinstance(reply, str) else json.dumps(reply))
+time.sleep(60)
+"""
+
+
+class ProtocolTest(unittest.TestCase):
+    """quorrel.py against a side that breaks the protocol: bounded in size, time and shape, and
+    nothing of the other side left running."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.fake = os.path.join(self.folder.name, "fake_cli.py")
+        with open(self.fake, "w", encoding="ascii") as out:
+            out.write(FAKE_CLI)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def cli(self, mode):
+        return [sys.executable, self.fake, mode]
+
+    def test_every_break_of_the_protocol_ends_the_session_within_its_bound(self):
+        def board(mode, **options):
+            return quorrel.Board("B", cli=self.cli(mode), **options)
+
+        def call(mode, act, **options):
+            opened = board(mode, **options)
+            self.opened = opened
+            act(opened)
+
+        cases = (
+            ("a flood: one line of 1 MiB", lambda: board("flood"), quorrel.ProtocolError, 5),
+            ("no ready line", lambda: board("silent", start_timeout=1), quorrel.SessionEnded, 3),
+            ("output that is no JSON", lambda: board("not-json"), quorrel.ProtocolError, 5),
+            ("no reply", lambda: call("mute", lambda b: b.read(), reply_timeout=1),
+             quorrel.SessionEnded, 5),
+            ("a wait with a timeout, and no reply",
+             lambda: call("mute", lambda b: b.wait(CBUS2="high", timeout=0.5), reply_timeout=1),
+             quorrel.SessionEnded, 5),
+            ("two lines for one command",
+             lambda: call("twice", lambda b: (b.read(), b.read())), quorrel.ProtocolError, 5),
+            ('"ok": "false"', lambda: call("ok-string", lambda b: b.set(CBUS0="low")),
+             quorrel.ProtocolError, 5),
+            ("NaN as a time", lambda: call("nan", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            ("Infinity as a time", lambda: call("infinity", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            ("a time below zero", lambda: call("negative", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            ("true as a time", lambda: call("true-time", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            ("a pin that is none", lambda: call("unknown-pin", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a level that is none", lambda: call("odd-level", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a reply longer than 64 KiB", lambda: call("long-reply", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("list: no JSON", lambda: quorrel.list_devices(cli=self.cli("not-json"), timeout=5),
+             quorrel.ProtocolError, 10),
+            ("list: no end", lambda: quorrel.list_devices(cli=self.cli("silent"), timeout=1),
+             quorrel.SessionEnded, 5),
+            ("watch: no JSON", lambda: list(quorrel.watch("B", cli=self.cli("not-json"))),
+             quorrel.ProtocolError, 10),
+            ("watch: no first line",
+             lambda: list(quorrel.watch("B", cli=self.cli("silent"), start_timeout=1)),
+             quorrel.SessionEnded, 5),
+        )
+        for name, act, error, bound in cases:
+            with self.subTest(name):
+                self.opened = None
+                began = time.monotonic()
+                with self.assertRaises(error):
+                    act()
+                took = time.monotonic() - began
+                self.assertLess(took, bound, f"took {took:.1f} s")
+                # Nothing of the other side outlives the error.
+                leftover = [p for p in quorrel._LIVE  # pylint: disable=protected-access
+                            if p.process.poll() is None]
+                self.assertEqual(leftover, [], "a program still runs")
+                if self.opened is not None:
+                    self.assertTrue(self.opened.closed)
+                    with self.assertRaises(quorrel.SessionEnded):
+                        self.opened.read()
+
+    def test_a_callers_mistake_stays_a_value_or_type_error(self):
+        for act, error in ((lambda: quorrel.Board(), TypeError),
+                           (lambda: quorrel.Board("B", serial="S1"), TypeError),
+                           (lambda: quorrel.Board("B", lease=0), ValueError),
+                           (lambda: quorrel.watch("B", every=-1).__next__(), ValueError),
+                           (lambda: quorrel.Board("x", ssh="rig", remote_shell="zsh"),
+                            ValueError)):
+            with self.subTest(error=error):
+                with self.assertRaises(error):
+                    act()
+
+
+class QuotingTest(unittest.TestCase):
+    """Each word quorrel.py sends to a remote shell arrives whole or is refused, by that shell's
+    own rules."""
+
+    HOSTILE = ["Relay board", "a;b", "it's", "x'; rm -rf /; '", "-rig", "--json",
+               "\u2018quoted\u2019", "x\u2019;ni C:/t7pwn;\u2019", "\u201alow\u201b",
+               "\u201cdouble\u201d", "#1", "(2)", "a*b?", "~user", "{a,b}", "@rig", "é"]
+    REFUSED = ["a & b", "a|b", "`id`", "$(id)", "$HOME", "%PATH%", "a^b", "bang!", 'say "hi"', "a<b", "a>b",
+               "back\\slash", "new\nline", "tab\there", "cr\rhere", "\x7f"]
+
+    @staticmethod
+    def sh_words(command):
+        return shlex.split(command, posix=True)
+
+    @staticmethod
+    def cmd_words(command):
+        # As a Windows program splits its command line: "..." groups, and nothing else is
+        # special among the characters quorrel.py lets through.
+        words, word, quoted, started = [], "", False, False
+        for c in command:
+            if c == '"':
+                quoted, started = not quoted, True
+            elif c == " " and not quoted:
+                if started:
+                    words.append(word)
+                word, started = "", False
+            else:
+                word, started = word + c, True
+        if started:
+            words.append(word)
+        return words
+
+    @staticmethod
+    def powershell_words(command):
+        # PowerShell's single-quoted strings: any of the five quotes ends one, two in a row
+        # stand for one.
+        quotes = "'\u2018\u2019\u201a\u201b"
+        words, at = [], 0
+        while at < len(command):
+            if command[at] == " ":
+                at += 1
+                continue
+            if command[at] not in quotes:
+                end = command.find(" ", at)
+                end = len(command) if end < 0 else end
+                words.append(command[at:end])
+                at = end
+                continue
+            at += 1
+            word = ""
+            while True:
+                if at >= len(command):
+                    raise AssertionError(f"an unterminated string in {command!r}")
+                c = command[at]
+                if c in quotes:
+                    if at + 1 < len(command) and command[at + 1] in quotes:
+                        word += c
+                        at += 2
+                        continue
+                    at += 1
+                    break
+                word += c
+                at += 1
+            if at < len(command) and command[at] != " ":
+                raise AssertionError(f"a word runs on after its string in {command!r}")
+            words.append(word)
+        return words
+
+    def test_every_hostile_word_reaches_each_shell_as_one_word_or_is_refused(self):
+        for shell, split in (("sh", self.sh_words), ("cmd", self.cmd_words),
+                             ("powershell", self.powershell_words)):
+            for word in self.HOSTILE:
+                with self.subTest(shell=shell, word=word):
+                    command = quorrel._command(  # pylint: disable=protected-access
+                        ["read", word], None, "rig-3", "quorrel-cli", shell, "ssh")
+                    self.assertEqual(command[:1], ["ssh"])
+                    self.assertEqual(command[-2], "rig-3")
+                    self.assertEqual(split(command[-1]), ["quorrel-cli", "read", word])
+            for word in self.REFUSED:
+                with self.subTest(shell=shell, refused=word):
+                    with self.assertRaises(ValueError):
+                        quorrel._command(  # pylint: disable=protected-access
+                            ["read", word], None, "rig-3", "quorrel-cli", shell, "ssh")
+
+    def test_a_real_sh_and_wines_cmd_get_each_word_whole_and_run_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            planted = os.path.join(folder, "t7pwn")
+            for word in self.HOSTILE + [f"x'; touch {planted}; '"]:
+                with self.subTest(shell="sh", word=word):
+                    remote = quorrel._command(  # pylint: disable=protected-access
+                        [word], None, "rig", "printf '%s\\n'", "sh", "ssh")[-1]
+                    shown = subprocess.run(["sh", "-c", remote], capture_output=True,
+                                           check=True).stdout.decode("utf-8")
+                    self.assertEqual(shown, word + "\n")
+            self.assertFalse(os.path.exists(planted), "sh ran a word")
+        cli = os.environ.get("QUORREL_CLI")
+        if not cli:
+            self.skipTest("QUORREL_CLI names no quorrel-cli to run under Wine's cmd")
+        program = shlex.split(cli)[-1]
+        bench = Bench('device 6 "Other"')
+        try:
+            for word in self.HOSTILE:
+                if word.startswith("-"):
+                    continue  # read takes it as an option: no "--" in this command
+                if not word.isascii():
+                    continue  # the console's code page decides how it is shown
+                with self.subTest(shell="cmd", word=word):
+                    remote = quorrel._command(  # pylint: disable=protected-access
+                        ["read", word], None, "rig", windows_path(program), "cmd", "ssh")[-1]
+                    # The line as cmd gets it from a remote side: one line it parses itself.
+                    steps = os.path.join(bench.folder.name, "remote.cmd")
+                    with open(steps, "w", encoding="ascii", newline="\r\n") as batch:
+                        batch.write("@" + remote + "\n")
+                    run = subprocess.run(["wine", "cmd", "/c", windows_path(steps)],
+                                         capture_output=True, check=False, timeout=60)
+                    self.assertIn(f'has the description "{word}"'.encode("ascii"), run.stderr,
+                                  "quorrel-cli got the word whole")
+        finally:
+            bench.close()
 
 
 class SshServer:
@@ -567,6 +905,26 @@ class SshTest(unittest.TestCase):
             with self.assertRaises(quorrel.Timeout):
                 board.wait(CBUS2="high", timeout=3)
             self.assertEqual(board.read()["CBUS2"], "low", "the session is still there")
+
+    def test_a_watch_closed_early_leaves_nothing_on_the_rig(self):
+        # No change ever comes: the watch on the rig would run for ever but for its input's end
+        # or its lease.
+        for lease in (1, None):
+            with self.subTest(lease=lease):
+                self.bench = Bench('device 6 "B" inputs=0x0')
+                watching = quorrel.watch("B", ssh=self.server.words(),
+                                         remote_cli=self.server.remote_cli(), remote_shell="sh",
+                                         lease=lease, every=0.005)
+                first = next(watching)
+                self.assertEqual(first[1]["CBUS2"], "low")
+                watching.close()
+                self.assertTrue(self.closed_within(1 + 1.5),
+                                "the watch on the rig still holds the board")
+                reads = len(self.bench.calls())
+                time.sleep(0.2)
+                self.assertEqual(len(self.bench.calls()), reads, "and reads no more")
+                self.bench.close()
+                self.bench = None
 
     @staticmethod
     def _wait_for_ever(board):

@@ -6,6 +6,7 @@
 // at any time.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -41,18 +42,25 @@ std::string environment(const char* name) {
 
 // A log the simulator cannot write is no reason to fail the call it describes. `began` is when
 // the call came in; its end is stamped here, once the bench has answered and before the line is
-// written, so that the caller gets the answer no sooner than the stamp says.
+// written, so that the caller gets the answer no sooner than the stamp says. The line is written
+// in one append, so that programs logging to one file at once never mix or lose lines.
 template <class... Values>
 void log(std::int64_t began, const char* format, Values... values) {
   const std::int64_t ended = now();
   const std::string path = environment("QUORREL_SIM_LOG");
   if (path.empty()) return;
-  FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return;
-  static_cast<void>(std::fprintf(file, format, values...));
-  static_cast<void>(std::fprintf(file, " t=%s end=%s\n", std::to_string(began).c_str(),
-                                 std::to_string(ended).c_str()));
-  static_cast<void>(std::fclose(file));
+  char text[1024];
+  const int length = std::snprintf(text, sizeof text, format, values...);
+  if (length < 0) return;
+  std::string line(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+  line += " t=" + std::to_string(began) + " end=" + std::to_string(ended) + "\n";
+  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  static_cast<void>(
+      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr));
+  CloseHandle(file);
 }
 
 // What open was asked for, as the log shows it.
