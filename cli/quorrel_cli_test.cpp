@@ -20,8 +20,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.";
-const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.";
+const char* const WRITE_FAILED =
+    "quorrel-cli: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in";
+const char* const READ_FAILED =
+    "quorrel-cli: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in";
 const char* const NOT_FOLLOWING =
     "quorrel-cli: some pins do not follow what is set; check without --drive-pins";
 

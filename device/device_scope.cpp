@@ -20,9 +20,9 @@ bool DeviceScope::callsDriver() const {
 }
 
 bool DeviceScope::write(const PinSettings& settings) {
-  if (callsDriver() &&
-      m_access.driver.setBitMode(m_slot, encodePinMask(settings), CBUS_BITBANG_MODE) == DRIVER_OK) {
-    return true;
+  if (callsDriver()) {
+    m_failedStatus = m_access.driver.setBitMode(m_slot, encodePinMask(settings), CBUS_BITBANG_MODE);
+    if (m_failedStatus == DRIVER_OK) return true;
   }
   m_access.notices.showNotice(WRITE_FAILED_NOTICE, ERROR_CAPTION);
   return false;
@@ -30,7 +30,8 @@ bool DeviceScope::write(const PinSettings& settings) {
 
 bool DeviceScope::read(PinLevels& levels) {
   std::uint8_t state = 0;
-  const bool ok = callsDriver() && m_access.driver.getBitMode(m_slot, &state) == DRIVER_OK;
+  if (callsDriver()) m_failedStatus = m_access.driver.getBitMode(m_slot, &state);
+  const bool ok = callsDriver() && m_failedStatus == DRIVER_OK;
   if (!ok) {
     m_access.notices.showNotice(READ_FAILED_NOTICE, ERROR_CAPTION);
     state = 0;

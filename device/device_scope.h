@@ -39,6 +39,9 @@ class DeviceScope {
   bool opened() const { return m_openStatus == DRIVER_OK; }
   // What the driver's open answered; a key that names no device is never opened.
   DriverStatus openStatus() const { return m_openStatus; }
+  // What the driver answered the last write or read that failed; DRIVER_OK when none did, or
+  // when the call was never made.
+  DriverStatus failedStatus() const { return m_failedStatus; }
 
   // Sends the settings' mask in CBUS bit-bang mode; false, after the notice, when it failed.
   bool write(const PinSettings& settings);
@@ -60,4 +63,5 @@ class DeviceScope {
   DeviceHandle& m_slot;
   AfterFailedOpen m_afterFailure;
   DriverStatus m_openStatus = NO_OPEN_MADE;
+  DriverStatus m_failedStatus = DRIVER_OK;
 };

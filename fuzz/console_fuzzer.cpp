@@ -7,6 +7,9 @@
 //   line of it could not be written);
 // - an open is made only when its key names exactly one record of the listing before it, of any
 //   kind, and that one a board;
+// - every open of a run is of one board (by its serial number, else its location): after a
+//   failure the board is never another that has taken its name;
+// - every line written is one line: no control byte but a tab in it;
 // - every call on a handle is on one that is open, and every handle opened is closed once.
 // Memory is bounded by the fuzzer's own limits.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +36,7 @@
 namespace {
 
 const char* const TEXTS[] = {"B", "Twin", "USB Serial", "S1", "A1", ""};
-constexpr std::uint32_t TYPE_CODES[] = {5, 6, 7, 8, 0};
+constexpr std::uint32_t TYPE_CODES[] = {5, 6, 7, 8, 9, 0};
 // After this many calls the driver presses Ctrl+C, so that a wait for levels that never come
 // ends.
 constexpr int MOST_CALLS = 400;
@@ -53,7 +58,8 @@ class FuzzedDriver : public Driver {
     const std::uint32_t room = *count;
     for (std::uint32_t i = 0; i < room; ++i) {
       DeviceInfoRecord record{};
-      record.typeCode = TYPE_CODES[m_data.ConsumeIntegralInRange<std::size_t>(0, 4)];
+      record.typeCode =
+          TYPE_CODES[m_data.ConsumeIntegralInRange<std::size_t>(0, std::size(TYPE_CODES) - 1)];
       record.flags = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 1);
       record.locationId = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 3);
       copyText(record.serialNumber, sizeof record.serialNumber);
@@ -73,6 +79,9 @@ class FuzzedDriver : public Driver {
         !m_listed[choice.candidates.front()].pinDevice()) {
       std::abort();  // an open the listing did not make safe
     }
+    const ListedDevice& board = m_listed[choice.candidates.front()];
+    if (m_firstOpened && !sameBoard(*m_firstOpened, board)) std::abort();  // another board
+    if (!m_firstOpened) m_firstOpened = board;
     const DriverStatus answer = status();
     if (answer != DRIVER_OK) return answer;
     // Each handle the address of a slot of its own, never used again.
@@ -139,6 +148,7 @@ class FuzzedDriver : public Driver {
   RecordingHost& m_host;
   bool m_eeprom;
   std::vector<ListedDevice> m_listed;
+  std::optional<ListedDevice> m_firstOpened;
   std::deque<char> m_slots;
   std::set<DeviceHandle> m_open;
   int m_calls = 0;
@@ -147,8 +157,9 @@ class FuzzedDriver : public Driver {
 // The words a command line or a session line is most likely to be made of.
 std::vector<std::string> vocabulary() {
   const CommandTable& table = commandTable();
-  std::vector<std::string> words{"CBUS0=low", "cbus1=HIGH", "CBUS2=in", "CBUS3=high", "100ms",
-                                 "1ms",       "2s",         "0x0001",   "2",          "--"};
+  std::vector<std::string> words{"CBUS0=low",  "cbus1=HIGH", "CBUS2=in", "CBUS3=high",
+                                 "ACBUS5=low", "acbus9=in",  "100ms",    "1ms",
+                                 "2s",         "0x0001",     "2",        "--"};
   words.insert(words.end(), std::begin(TEXTS), std::end(TEXTS));
   for (const Subcommand& row : table.subcommands) words.emplace_back(row.name);
   for (const Subcommand& row : table.sessionCommands) words.emplace_back(row.name);
@@ -181,6 +192,14 @@ std::string lineFrom(FuzzedDataProvider& data, const std::vector<std::string>& w
   const int count = data.ConsumeIntegralInRange<int>(0, 4);
   for (int i = 0; i < count; ++i) line += " " + wordFrom(data, words);
   return line;
+}
+
+// No byte that would end a line or pass for a line's end: a tab is a field's end only.
+bool oneLineEach(const std::vector<std::string>& lines) {
+  return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+  });
 }
 
 bool listedStatus(int status) {
@@ -219,5 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool refused = !parseCommandLine(plain, commandTable()).command;
   if (refused && (host.loads != 0 || (status != EXIT_USAGE && !host.failOutput))) std::abort();
   if (!driver.allClosed()) std::abort();
+  if (!oneLineEach(host.output) || !oneLineEach(host.errors)) std::abort();
   return 0;
 }

@@ -37,6 +37,13 @@ Outcome stopped(const CommandHost& host, const WatchOptions& options) {
   }
 }
 
+// A watch driven by a program ends with it: its input is read for its end and lease only.
+void followCaller(CommandHost& host, const WatchOptions& options) {
+  if (options.exitOnEof || options.leaseMs) host.dropInput();
+  if (options.exitOnEof) host.stopAtEndOfInput();
+  if (options.leaseMs) host.leaseInput(*options.leaseMs);
+}
+
 }  // namespace
 
 std::string readUntilLevels(const Subcommand& row, const Words& words, const GivenOptions& options,
@@ -57,10 +64,7 @@ Outcome runWatch(CommandContext& context) {
   // The parser gave levels exactly when --until was given.
   const PinCondition* until = std::get_if<PinCondition>(&context.command.operands);
   CommandHost& host = context.host;
-  // A watch driven by a program ends with it: its input is read for its end and lease only.
-  if (options.exitOnEof || options.leaseMs) host.dropInput();
-  if (options.exitOnEof) host.stopAtEndOfInput();
-  if (options.leaseMs) host.leaseInput(*options.leaseMs);
+  followCaller(host, options);
   Clock& clock = context.host.clock();
   DeviceScope& device = *context.device.open();
   Renderer& renderer = context.renderer;

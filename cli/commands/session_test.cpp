@@ -89,8 +89,10 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        device,
        {"set CBUS0=low", "set CBUS1=low", "read"},
        [](FakeDriver& d) { d.failSets(1); },
-       {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< set CBUS1=low",
-        "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {READY, "< set CBUS0=low",
+        "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
+        "unplug the board and plug it back in",
+        "< set CBUS1=low", "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
        {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "set 0x20", "get",
         "close"},
        EXIT_DEVICE_FAILED},
@@ -129,8 +131,10 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        device,
        {"read", "read"},
        [](FakeDriver& d) { d.failGets(1); },
-       {READY, "< read", "error: Failed to read data from CBUS pins.", "< read",
-        "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {READY, "< read",
+        "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+        "unplug the board and plug it back in",
+        "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
        {"get failed", "close", "build-list", "copy-list", "open serial S1", "get", "close"},
        EXIT_DEVICE_FAILED},
       {"a second failure is told in its own words",
@@ -140,8 +144,12 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
          d.failSets(1);
          d.failGet();
        },
-       {READY, "< set CBUS0=low", "error: Failed to write data to CBUS pins.", "< read",
-        "error: Failed to read data from CBUS pins."},
+       {READY, "< set CBUS0=low",
+        "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
+        "unplug the board and plug it back in",
+        "< read",
+        "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+        "unplug the board and plug it back in"},
        {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "get failed",
         "close"},
        EXIT_DEVICE_FAILED},
@@ -188,9 +196,13 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
 
   EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_DEVICE_FAILED);
 
-  EXPECT_EQ(rig.host.output, (Strings{READY, "ok", "error: Failed to read data from CBUS pins.",
-                                      "error: Failed to write data to CBUS pins.",
-                                      "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+  EXPECT_EQ(rig.host.output,
+            (Strings{READY, "ok",
+                     "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O "
+                     "error); unplug the board and plug it back in",
+                     "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O "
+                     "error); unplug the board and plug it back in",
+                     "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
   EXPECT_EQ(rig.host.errors,
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"})
       << "only once the pins were set again";
@@ -215,7 +227,7 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
       (Strings{
           R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
           R"({"ok":true})",
-          R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins."})",
+          R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver answered status 4 (I/O error); unplug the board and plug it back in"})",
           R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"S1","location":"0x0213"})",
           R"({"ok":true,)" + levels + "}"}));
   EXPECT_EQ(rig.host.errors,
@@ -227,12 +239,12 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
 // it again once it is back.
 TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
   const struct {
-    const char* name;
+    const char* name = nullptr;
     FakeDevice own;
     FakeDevice stranger;
-    const char* ready;
-    const char* refusal;
-    const char* reopen;
+    const char* ready = nullptr;
+    const char* refusal = nullptr;
+    const char* reopen = nullptr;
   } cases[] = {
       {"known by its serial number",
        {"B", "S1", 0x0213},
@@ -272,8 +284,10 @@ TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
     EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
 
     EXPECT_EQ(host.output,
-              (Strings{c.ready, "ok", "error: Failed to read data from CBUS pins.", c.refusal,
-                       c.refusal, "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+              (Strings{c.ready, "ok",
+                       "error: Failed to read data from CBUS pins. The driver answered status 4 "
+                       "(I/O error); unplug the board and plug it back in",
+                       c.refusal, c.refusal, "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
     EXPECT_EQ(calls.calls(),
               (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
                        "build-list", "copy-list", "build-list", "copy-list", "build-list",
@@ -296,7 +310,9 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   });
   EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, rig.host), EXIT_DEVICE_FAILED);
   EXPECT_EQ(rig.host.output,
-            (Strings{"ready\tS1\t0x0213\tfree\tB", "error: Failed to read data from CBUS pins.",
+            (Strings{"ready\tS1\t0x0213\tfree\tB",
+                     "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O "
+                     "error); unplug the board and plug it back in",
                      "error: could not open the device with the serial number \"S1\": the driver "
                      "answered status 4 (I/O error); unplug the board and plug it back in",
                      "error: could not open the device with the serial number \"S1\": the driver "

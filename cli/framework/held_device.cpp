@@ -2,6 +2,7 @@
 
 #include "cli/framework/attached_devices.h"
 #include "cli/framework/device_lines.h"
+#include "device/driver_status.h"
 
 HeldDevice::HeldDevice(Driver& driver, const CommandHost& host, Failures failures)
     : m_driver(driver), m_host(host), m_notices(failures) {}
@@ -66,6 +67,12 @@ void HeldDevice::forget() {
 }
 
 Outcome HeldDevice::failed() {
+  // The notice's own words, then, as for a failed open, what the driver answered and what to do.
+  std::string words = m_notices.first;
+  const DriverStatus status = m_open ? m_open->failedStatus() : DRIVER_OK;
+  if (!words.empty() && status != DRIVER_OK) {
+    words += " The driver answered " + driverStatusText(status) + "; " + driverStatusAdvice(status);
+  }
   forget();
-  return Outcome::failed(EXIT_DEVICE_FAILED, m_notices.first);
+  return Outcome::failed(EXIT_DEVICE_FAILED, words);
 }

@@ -205,8 +205,8 @@ std::vector<std::string> helpLines(const CommandTable& table) {
   addOptions(lines, table);
   lines.push_back(deviceLegend(table));
   lines.push_back("DURATION is " + durationRule() + " (100ms, 2s).");
-  lines.push_back("-- ends the options: a DESCRIPTION that starts with - goes after it, as in");
-  lines.push_back("quorrel-cli read -- -rig.");
+  lines.emplace_back("-- ends the options: a DESCRIPTION that starts with - goes after it, as in");
+  lines.emplace_back("quorrel-cli read -- -rig.");
   addExitStatuses(lines);
   return lines;
 }

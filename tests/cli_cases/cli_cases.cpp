@@ -10,8 +10,12 @@ using Strings = std::vector<std::string>;
 
 constexpr const char* NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
 constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list the devices\n";
-constexpr const char* WRITE_FAILED = "quorrel-cli: Failed to write data to CBUS pins.\n";
-constexpr const char* READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\n";
+constexpr const char* WRITE_FAILED =
+    "quorrel-cli: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in\n";
+constexpr const char* READ_FAILED =
+    "quorrel-cli: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in\n";
 constexpr const char* NOT_FOLLOWING =
     "quorrel-cli: some pins do not follow what is set; check without --drive-pins\n";
 
@@ -162,11 +166,11 @@ std::string consoleLineFault(const std::string& line) {
   const char* const dialogNotices[] = {"No FT232R or FT245R devices found.",
                                        "Failed to write data to CBUS pins.",
                                        "Failed to read data from CBUS pins."};
+  // The notice whole, alone or with what follows it: what else is attached, for a list that found
+  // no board; what the driver answered, for a failed call.
   for (const char* notice : dialogNotices) {
-    if (text == notice) return "";
+    if (text == notice || text.rfind(std::string(notice) + " ", 0) == 0) return "";
   }
-  // A list that found no board says what else is attached after the notice, which stays whole.
-  if (text.rfind(std::string(dialogNotices[0]) + " ", 0) == 0) return "";
   // The library notices are the dialog's too: whole sentences that name the library.
   if (text.rfind("The driver library", 0) == 0 || text.rfind("The FTD2XX.dll", 0) == 0) return "";
   if (text.rfind("  ", 0) == 0) return "";  // a candidate, in list --long's form
@@ -687,7 +691,8 @@ std::vector<CliCase> sharedCliCases() {
        // after the first sleep well inside (a sleep is never shorter), the last read after it.
        {"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"},
        {"session", "--serial", "S1"},
-       "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins.\n"
+       "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins. The driver "
+       "answered status 1 (invalid handle); unplug the board and plug it back in\n"
        "error: no attached FT232R, FT245R, FT232H or X-series board has the serial number \"S1\"; "
        "see quorrel-cli "
        "list\nok\n"
@@ -702,7 +707,8 @@ std::vector<CliCase> sharedCliCases() {
       {"session: after a failed call the pins are set again as they were, then the command",
        {"device 6 \"B\" fail-get"},
        {"session", "B"},
-       "ready\t-\t0x0000\tfree\tB\nok\nerror: Failed to read data from CBUS pins.\nok\n",
+       "ready\t-\t0x0000\tfree\tB\nok\nerror: Failed to read data from CBUS pins. The driver "
+       "answered status 4 (I/O error); unplug the board and plug it back in\nok\n",
        "quorrel-cli: the device was reopened; its pins were set again as before\n",
        1,
        concat({listed(),

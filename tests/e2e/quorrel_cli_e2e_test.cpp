@@ -19,7 +19,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const READ_FAILED = "quorrel-cli: Failed to read data from CBUS pins.\r\n";
+const char* const READ_FAILED =
+    "quorrel-cli: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in\r\n";
 const char* const DRIVER_MISSING =
     "quorrel-cli: The driver library FTD2XX.dll could not be loaded. Install the device driver "
     "and run quorrel-cli again.\r\n";
@@ -776,7 +778,9 @@ TEST_F(QuorrelCliRun, ABoardRemovedFromTheBenchFailsTheCallsOnItsOpenHandle) {
   EXPECT_EQ(session.reply(), "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low");
   rewriteScenario({"device 6 \"Other\""});
   session.send("read");
-  EXPECT_EQ(session.reply(), "error: Failed to read data from CBUS pins.");
+  EXPECT_EQ(session.reply(),
+            "error: Failed to read data from CBUS pins. The driver answered status 1 (invalid "
+            "handle); unplug the board and plug it back in");
   session.send("quit");
   EXPECT_EQ(session.reply(), "ok");
   EXPECT_EQ(session.exitStatus(), 1u);
@@ -805,7 +809,8 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
       // Of another length, so that the simulator sees the file change whatever its clock.
       {{"device 6 \"Bench\" serial=Y1 location=530 inputs=0x5"},
        "read",
-       R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins."})"},
+       R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver )"
+       R"(answered status 1 (invalid handle); unplug the board and plug it back in"})"},
       {{}, "read", gone},
       {{}, "set CBUS2=low", gone},
       {{"device 6 \"Bench\" serial=X1 location=0x0211 inputs=0x5"},
@@ -845,7 +850,9 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
   } exchanges[] = {
       {"set CBUS3=low", "ok"},
       {"sleep 600ms", "ok"},
-      {"read", "error: Failed to read data from CBUS pins."},
+      {"read",
+       "error: Failed to read data from CBUS pins. The driver answered status 1 (invalid handle); "
+       "unplug the board and plug it back in"},
       {"read",
        "error: no attached FT232R, FT245R, FT232H or X-series board has the serial number \"S1\"; "
        "see quorrel-cli "
