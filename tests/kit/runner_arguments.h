@@ -1,8 +1,8 @@
-// The test kit runner's command line: nothing, or --limit SECONDS, the time each test program may
-// take before it is counted as hung and stopped.
+// The test kit runner's command line: nothing, --limit SECONDS (the time each test program may
+// take before it is counted as hung and stopped), or a request for its usage (/?, -?, -h,
+// --help).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,17 @@ namespace kit {
 constexpr unsigned long DEFAULT_LIMIT_SECONDS = 15UL * 60;
 constexpr unsigned long LONGEST_LIMIT_SECONDS = 24UL * 3600;
 
-// The limit the words after the runner's name give; nothing when they cannot be used.
-std::optional<unsigned long> limitSeconds(const std::vector<std::string>& words);
+struct RunnerArguments {
+  enum class Kind { RUN, HELP, REFUSED };
+  Kind kind = Kind::RUN;
+  unsigned long limitSeconds = DEFAULT_LIMIT_SECONDS;  // RUN
+  std::string reason;                                  // REFUSED: why, in one line
+};
 
-// What the runner says when they cannot.
+// What the words after the runner's name ask for.
+RunnerArguments readRunnerArguments(const std::vector<std::string>& words);
+
+// The usage, by the name the user starts the kit with, with the limit's range and default.
 std::string runnerUsage();
 
 }  // namespace kit

@@ -6,30 +6,63 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(RunnerArguments, TakeNothingOrALimitOfOneSecondToADay) {
+TEST(RunnerArguments, TakeNothingALimitOfOneSecondToADayOrAskForTheUsage) {
+  using Kind = kit::RunnerArguments::Kind;
   const struct {
     Words words;
-    std::optional<unsigned long> limit;
+    Kind kind;
+    unsigned long limit;  // RUN
+    const char* reason;   // REFUSED
   } cases[] = {
-      {{}, 900},
-      {{"--limit", "30"}, 30},
-      {{"--limit", "1"}, 1},
-      {{"--limit", "86400"}, 86400},
-      {{"--limit", "86401"}, std::nullopt},
-      {{"--limit", "0"}, std::nullopt},
-      {{"--limit", ""}, std::nullopt},
-      {{"--limit", "30s"}, std::nullopt},
-      {{"--limit", "-5"}, std::nullopt},
-      {{"--limit", "99999999999999999999"}, std::nullopt},
-      {{"--limit"}, std::nullopt},
-      {{"--limit", "30", "x"}, std::nullopt},
-      {{"/limit", "30"}, std::nullopt},
+      {{}, Kind::RUN, 900, ""},
+      {{"--limit", "30"}, Kind::RUN, 30, ""},
+      {{"--limit", "1"}, Kind::RUN, 1, ""},
+      {{"--limit", "86400"}, Kind::RUN, 86400, ""},
+      {{"/?"}, Kind::HELP, 0, ""},
+      {{"-?"}, Kind::HELP, 0, ""},
+      {{"-h"}, Kind::HELP, 0, ""},
+      {{"--help"}, Kind::HELP, 0, ""},
+      {{"--limit", "86401"},
+       Kind::REFUSED,
+       0,
+       "--limit '86401' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit", "0"},
+       Kind::REFUSED,
+       0,
+       "--limit '0' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit", ""},
+       Kind::REFUSED,
+       0,
+       "--limit '' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit", "30s"},
+       Kind::REFUSED,
+       0,
+       "--limit '30s' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit", "-5"},
+       Kind::REFUSED,
+       0,
+       "--limit '-5' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit", "99999999999999999999"},
+       Kind::REFUSED,
+       0,
+       "--limit '99999999999999999999' is not a time limit; give 1 to 86400 seconds"},
+      {{"--limit"}, Kind::REFUSED, 0, "--limit needs SECONDS, 1 to 86400 seconds"},
+      {{"--limit", "30", "x"}, Kind::REFUSED, 0, "'x' follows --limit SECONDS"},
+      {{"/limit", "30"}, Kind::REFUSED, 0, "'/limit' is not an option of run-tests"},
+      {{"/?", "x"}, Kind::REFUSED, 0, "'/?' is not an option of run-tests"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    EXPECT_EQ(kit::limitSeconds(c.words), c.limit);
+    const kit::RunnerArguments read = kit::readRunnerArguments(c.words);
+    EXPECT_EQ(read.kind, c.kind);
+    if (c.kind == Kind::RUN) {
+      EXPECT_EQ(read.limitSeconds, c.limit);
+    }
+    EXPECT_EQ(read.reason, c.reason);
   }
-  EXPECT_NE(kit::runnerUsage().find("900 if not given"), std::string::npos);
+  EXPECT_EQ(kit::runnerUsage(),
+            "usage: run-tests.cmd [--limit SECONDS]   (each test program's time limit, 1 to "
+            "86400 seconds; 900 if not given)");
 }
 
 }  // namespace

@@ -336,13 +336,18 @@ namespace {
 // Every test program in turn; the status the runner ends with. Each way it ends says why in its
 // last line.
 int runKit(int argc, char** argv) {
-  const std::optional<unsigned long> limit =
-      kit::limitSeconds(std::vector<std::string>(argv + 1, argv + argc));
-  if (!limit) {
+  const kit::RunnerArguments arguments =
+      kit::readRunnerArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (arguments.kind == kit::RunnerArguments::Kind::HELP) {
+    say(kit::runnerUsage());
+    return 0;
+  }
+  if (arguments.kind == kit::RunnerArguments::Kind::REFUSED) {
+    say("run-tests: " + arguments.reason);
     say(kit::runnerUsage());
     return 2;
   }
-  const auto limitSeconds = static_cast<DWORD>(*limit);
+  const auto limitSeconds = static_cast<DWORD>(arguments.limitSeconds);
   const std::wstring kit = ownFolder();
   if (kit.empty() || kit.size() > LONGEST_FOLDER) {
     say("run-tests: the kit's folder path is too long (at most " + std::to_string(LONGEST_FOLDER) +
