@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "device/eeprom_image.h"
 
 namespace {
 constexpr DriverStatus INVALID_HANDLE = 1;
 constexpr DriverStatus DEVICE_NOT_FOUND = 2;
+constexpr DriverStatus DEVICE_NOT_OPENED = 3;
 constexpr DriverStatus IO_ERROR = 4;
 constexpr DriverStatus INVALID_PARAMETER = 6;
 constexpr std::uint8_t CBUS_MODE = 0x20;
@@ -77,6 +79,41 @@ void DeviceBench::attach(const Scenario& scenario) {
   for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) {
     m_attached[keyOf(i)] = {m_scenario.devices[i], fieldText(m_scenario.devices[i])};
   }
+  for (auto pins = m_pins.begin(); pins != m_pins.end();) {
+    pins = m_attached.count(pins->first) ? std::next(pins) : m_pins.erase(pins);
+  }
+}
+
+bool DeviceBench::openHere(const std::string& key) const {
+  return std::any_of(m_open.begin(), m_open.end(),
+                     [&](const auto& open) { return open.second.device == key; });
+}
+
+bool DeviceBench::ownedElsewhere(const std::string& key) const {
+  const auto pins = m_pins.find(key);
+  return pins != m_pins.end() && pins->second.owner != 0 && pins->second.owner != m_process;
+}
+
+DeviceBench::SharedState DeviceBench::shared() const {
+  SharedState state;
+  for (const auto& attached : m_attached) {
+    const auto pins = m_pins.find(attached.first);
+    SharedDevice device = pins == m_pins.end() ? SharedDevice{} : pins->second;
+    if (openHere(attached.first)) {
+      device.owner = m_process;
+    } else if (device.owner == m_process) {
+      device.owner = 0;
+    }
+    state[attached.first] = device;
+  }
+  return state;
+}
+
+void DeviceBench::share(const SharedState& state) {
+  m_pins.clear();
+  for (const auto& device : state) {
+    if (m_attached.count(device.first)) m_pins[device.first] = device.second;
+  }
 }
 
 std::string DeviceBench::keyOf(std::size_t index) const {
@@ -134,7 +171,8 @@ DriverStatus DeviceBench::copyList(DeviceInfoRecord* records, std::uint32_t* cou
     const Attached& device = m_attached.at(keyOf(plugged[i]));
     DeviceInfoRecord record{};
     record.typeCode = device.device.typeCode;
-    record.flags = device.device.inUse ? DEVICE_OPENED_ELSEWHERE : 0;
+    const bool elsewhere = device.device.inUse || ownedElsewhere(keyOf(plugged[i]));
+    record.flags = elsewhere ? DEVICE_OPENED_ELSEWHERE : 0;
     record.locationId = device.device.location;
     std::memcpy(record.serialNumber, device.device.serialNumber.data(),
                 std::min(device.device.serialNumber.size(), SERIAL_NUMBER_FIELD_SIZE));
@@ -155,8 +193,11 @@ DriverStatus DeviceBench::open(const DeviceKey& key, DeviceHandle* handle) {
     const Attached& device = m_attached.at(name);
     if (!matches(device.device, device.text, key) || pulledOut(name)) continue;
     if (device.device.failOpen) return device.device.openFailure;
+    // Open in another program: the driver opens a device for one program at a time.
+    if (ownedElsewhere(name)) return DEVICE_NOT_OPENED;
     Pins& pins = m_pins[name];
     if (!pins.firstOpen) pins.firstOpen = m_now();
+    pins.owner = m_process;
     m_open[m_nextHandle] = {name, m_now()};
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the simulator numbers its handles
     *handle = reinterpret_cast<DeviceHandle>(m_nextHandle);
@@ -211,7 +252,15 @@ DriverStatus DeviceBench::getBitMode(DeviceHandle handle, std::uint8_t* state) {
 }
 
 DriverStatus DeviceBench::close(DeviceHandle handle) {
-  return m_open.erase(reinterpret_cast<std::uintptr_t>(handle)) ? DRIVER_OK : INVALID_HANDLE;
+  const auto open = m_open.find(reinterpret_cast<std::uintptr_t>(handle));
+  if (open == m_open.end()) return INVALID_HANDLE;
+  const std::string key = open->second.device;
+  m_open.erase(open);
+  const auto pins = m_pins.find(key);
+  if (pins != m_pins.end() && pins->second.owner == m_process && !openHere(key)) {
+    pins->second.owner = 0;
+  }
+  return DRIVER_OK;
 }
 
 DriverStatus DeviceBench::readEepromWord(DeviceHandle handle, std::uint32_t offset,

@@ -340,4 +340,71 @@ TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
   EXPECT_EQ(state, 0x77) << "a refused call writes nothing";
 }
 
+// Two programs on one PC, each with a bench of its own, handing the shared state over as the
+// library does around every call: a board open in one is refused to the other, and what one
+// set the other reads.
+class TwoPrograms : public testing::Test {
+ protected:
+  TwoPrograms() {
+    const Scenario bench = parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n");
+    first.attach(bench);
+    second.attach(bench);
+    first.runAs(100);
+    second.runAs(200);
+  }
+  // The call in `to`, with the state as `from` left it, and the state handed back.
+  template <class Call>
+  DriverStatus in(DeviceBench& from, DeviceBench& to, Call call) {
+    to.share(from.shared());
+    const DriverStatus status = call(to);
+    from.share(to.shared());
+    return status;
+  }
+  static std::uint32_t flagsOfFirst(DeviceBench& bench) {
+    std::uint32_t count = 2;
+    DeviceInfoRecord records[2]{};
+    bench.copyList(records, &count);
+    return records[0].flags;
+  }
+
+  DeviceBench first, second;
+  DeviceHandle held = nullptr, other = nullptr;
+};
+
+TEST_F(TwoPrograms, ShareOneBoardAsTheDriverDoes) {
+  ASSERT_EQ(first.open(DeviceKey::byDescription("B"), &held), DRIVER_OK);
+  ASSERT_EQ(first.setBitMode(held, 0x31, 0x20), DRIVER_OK);
+
+  EXPECT_EQ(in(first, second,
+               [&](DeviceBench& b) { return b.open(DeviceKey::byDescription("B"), &other); }),
+            3u)
+      << "open in another program";
+  EXPECT_EQ(flagsOfFirst(second) & DEVICE_OPENED_ELSEWHERE, DEVICE_OPENED_ELSEWHERE);
+  EXPECT_EQ(flagsOfFirst(first) & DEVICE_OPENED_ELSEWHERE, 0u) << "not elsewhere for its holder";
+  EXPECT_EQ(in(first, second,
+               [&](DeviceBench& b) { return b.open(DeviceKey::byDescription("C"), &other); }),
+            DRIVER_OK)
+      << "another board is free";
+
+  ASSERT_EQ(first.close(held), DRIVER_OK);
+  // Opens B, reads it and closes it again.
+  const auto readB = [](DeviceBench& b, std::uint8_t& state) {
+    DeviceHandle again = nullptr;
+    DriverStatus status = b.open(DeviceKey::byDescription("B"), &again);
+    if (status == DRIVER_OK) status = b.getBitMode(again, &state);
+    if (again) b.close(again);
+    return status;
+  };
+  std::uint8_t state = 0;
+  EXPECT_EQ(in(first, second, [&](DeviceBench& b) { return readB(b, state); }), DRIVER_OK)
+      << "free once closed";
+  EXPECT_EQ(state, 0x35) << "CBUS0 and CBUS1 as the first program set them, CBUS2 read as input";
+
+  SCOPED_TRACE("a board taken out of the scenario and put back starts with every pin an input");
+  first.attach(parseScenario("device 6 \"C\"\n"));
+  first.attach(parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n"));
+  EXPECT_EQ(in(first, second, [&](DeviceBench& b) { return readB(b, state); }), DRIVER_OK);
+  EXPECT_EQ(state, 0x05);
+}
+
 }  // namespace

@@ -30,7 +30,11 @@ std::int64_t now() {
 }
 
 DeviceBench& bench() {
-  static DeviceBench devices(&now);
+  static DeviceBench devices = [] {
+    DeviceBench made(&now);
+    made.runAs(GetCurrentProcessId());
+    return made;
+  }();
   return devices;
 }
 
@@ -127,6 +131,119 @@ void readScenarioWhenChanged() {
   readScenario();
 }
 
+// --- the bench every program on this PC shares: each device's pins, first open and the process
+// that has it open, in a file beside the scenario (or in the user's temporary folder), read
+// before each call and written after it under a mutex named after the file. A scenario written
+// anew starts a fresh bench.
+
+std::string sharedBenchPath() {
+  const std::string scenario = environment("QUORREL_SIM_SCENARIO");
+  if (!scenario.empty()) return scenario + ".bench";
+  char folder[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  return (length > 0 && length < sizeof folder ? std::string(folder, length) : std::string()) +
+         "quorrel-simulator.bench";
+}
+
+// The mutex's name: one for each bench file, whatever the case of its path.
+std::string mutexName(const std::string& path) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte)) * 16777619u;
+  }
+  char name[48];
+  static_cast<void>(std::snprintf(name, sizeof name, "quorrel-simulator-bench-%08lX",
+                                  static_cast<unsigned long>(hash)));
+  return name;
+}
+
+// The scenario file as the bench was made from it, as the bench file's first line says it.
+std::string scenarioLine() {
+  const FileStamp stamp = stampOf(environment("QUORREL_SIM_SCENARIO"));
+  char line[96];
+  static_cast<void>(std::snprintf(line, sizeof line, "scenario %lu %lu %lu %d",
+                                  static_cast<unsigned long>(stamp.written.dwLowDateTime),
+                                  static_cast<unsigned long>(stamp.written.dwHighDateTime),
+                                  static_cast<unsigned long>(stamp.size), stamp.seen ? 1 : 0));
+  return line;
+}
+
+bool processRuns(std::uint32_t process) {
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+  if (!handle) return false;
+  const bool runs = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  CloseHandle(handle);
+  return runs;
+}
+
+// The state the file holds for the scenario as it is now; nothing for another scenario (or
+// none). A process that has ended holds nothing open.
+DeviceBench::SharedState readSharedBench(const std::string& path) {
+  DeviceBench::SharedState state;
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(file, line) || line != scenarioLine()) return state;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    DeviceBench::SharedDevice device;
+    unsigned outputs = 0, highs = 0;
+    std::string firstOpen, key;
+    if (!(fields >> device.owner >> outputs >> highs >> device.gets >> firstOpen)) continue;
+    std::getline(fields >> std::ws, key);
+    device.outputs = static_cast<std::uint8_t>(outputs);
+    device.highs = static_cast<std::uint8_t>(highs);
+    if (firstOpen != "-") device.firstOpen = std::stoll(firstOpen);
+    if (device.owner != 0 && device.owner != GetCurrentProcessId() && !processRuns(device.owner)) {
+      device.owner = 0;
+    }
+    state[key] = device;
+  }
+  return state;
+}
+
+void writeSharedBench(const std::string& path, const DeviceBench::SharedState& state) {
+  std::string text = scenarioLine() + "\n";
+  for (const auto& device : state) {
+    const DeviceBench::SharedDevice& d = device.second;
+    text += std::to_string(d.owner) + " " + std::to_string(d.outputs) + " " +
+            std::to_string(d.highs) + " " + std::to_string(d.gets) + " " +
+            (d.firstOpen ? std::to_string(*d.firstOpen) : std::string("-")) + " " + device.first +
+            "\n";
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  static_cast<void>(
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  CloseHandle(file);
+}
+
+// For one call: the bench as every program left it, then, once the call is made, as this one
+// leaves it; the programs take turns.
+class SharedBench {
+ public:
+  SharedBench() : m_path(sharedBenchPath()) {
+    m_mutex = CreateMutexA(nullptr, FALSE, mutexName(m_path).c_str());
+    if (m_mutex) WaitForSingleObject(m_mutex, INFINITE);
+    bench().share(readSharedBench(m_path));
+  }
+  ~SharedBench() {
+    writeSharedBench(m_path, bench().shared());
+    if (m_mutex) {
+      ReleaseMutex(m_mutex);
+      CloseHandle(m_mutex);
+    }
+  }
+  SharedBench(const SharedBench&) = delete;
+  SharedBench& operator=(const SharedBench&) = delete;
+
+ private:
+  std::string m_path;
+  HANDLE m_mutex = nullptr;
+};
+
 }  // namespace
 
 extern "C" {
@@ -134,6 +251,7 @@ extern "C" {
 DriverStatus __stdcall simBuildList(std::uint32_t* count) {
   const std::int64_t began = now();
   readScenario();
+  const SharedBench shared;
   const DriverStatus status = bench().buildList(count);
   log(began, "build-list status=%lu count=%lu", number(status), count ? number(*count) : 0UL);
   return status;
@@ -142,6 +260,7 @@ DriverStatus __stdcall simBuildList(std::uint32_t* count) {
 DriverStatus __stdcall simCopyList(void* records, std::uint32_t* count) {
   const std::int64_t began = now();
   readScenarioWhenChanged();
+  const SharedBench shared;
   const unsigned long asked = count ? *count : 0UL;
   const DriverStatus status = bench().copyList(static_cast<DeviceInfoRecord*>(records), count);
   log(began, "copy-list count=%lu status=%lu delivered=%lu", asked, number(status),
@@ -159,6 +278,7 @@ DriverStatus __stdcall simOpen(void* argument, std::uint32_t flags, DeviceHandle
   }
   // A device can be pulled between the list and the open.
   readScenario();
+  const SharedBench shared;
   const DriverStatus status = bench().open(key, handle);
   log(began, "open %s flags=%lu status=%lu handle=%p", keyText(key).c_str(), number(flags),
       number(status), handle ? *handle : nullptr);
@@ -168,6 +288,7 @@ DriverStatus __stdcall simOpen(void* argument, std::uint32_t flags, DeviceHandle
 DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
   const std::int64_t began = now();
   readScenarioWhenChanged();
+  const SharedBench shared;
   const DriverStatus status = bench().setBitMode(handle, mask, mode);
   log(began, "set-bit-mode handle=%p mask=0x%02X mode=0x%02X status=%lu", handle, mask, mode,
       number(status));
@@ -177,6 +298,7 @@ DriverStatus __stdcall simSetBitMode(DeviceHandle handle, std::uint8_t mask, std
 DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
   const std::int64_t began = now();
   readScenarioWhenChanged();
+  const SharedBench shared;
   const DriverStatus status = bench().getBitMode(handle, state);
   log(began, "get-bit-mode handle=%p status=%lu state=0x%02X", handle, number(status),
       status == DRIVER_OK ? *state : 0u);
@@ -186,6 +308,7 @@ DriverStatus __stdcall simGetBitMode(DeviceHandle handle, std::uint8_t* state) {
 DriverStatus __stdcall simClose(DeviceHandle handle) {
   const std::int64_t began = now();
   readScenarioWhenChanged();
+  const SharedBench shared;
   const DriverStatus status = bench().close(handle);
   log(began, "close handle=%p status=%lu", handle, number(status));
   return status;
@@ -195,6 +318,7 @@ DriverStatus __stdcall simReadEepromWord(DeviceHandle handle, std::uint32_t offs
                                          std::uint16_t* word) {
   const std::int64_t began = now();
   readScenarioWhenChanged();
+  const SharedBench shared;
   const DriverStatus status = bench().readEepromWord(handle, offset, word);
   log(began, "read-eeprom handle=%p word=%lu status=%lu value=0x%04X", handle, number(offset),
       number(status), status == DRIVER_OK ? *word : 0u);

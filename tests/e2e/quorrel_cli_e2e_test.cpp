@@ -243,8 +243,17 @@ class QuorrelCliRun : public testing::Test {
     m_steps = base + "-steps.txt";
   }
   void TearDown() override {
-    for (const std::string& file : {m_scenario, m_log, m_output, m_errors, m_steps})
+    for (const std::string& file :
+         {m_scenario, m_scenario + ".bench", m_log, m_output, m_errors, m_steps})
       DeleteFileA(file.c_str());
+  }
+
+  // Another program on the bench as the last one left it: the scenario is not written anew.
+  Outcome runOnTheSameBench(const Strings& words) {
+    m_keepBench = true;
+    Outcome outcome = run({}, words);
+    m_keepBench = false;
+    return outcome;
   }
 
   // Standard output goes to a file of the test's own, or to `outputPath` when given.
@@ -252,7 +261,7 @@ class QuorrelCliRun : public testing::Test {
   Outcome run(const Strings& bench, const Strings& words,
               const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
               const std::string& outputPath = "", const std::string& inputPath = "") {
-    {
+    if (!m_keepBench) {
       std::ofstream scenario(m_scenario, std::ios::binary);
       for (const std::string& line : bench) scenario << line << "\n";
     }
@@ -339,6 +348,8 @@ class QuorrelCliRun : public testing::Test {
     }
     return m_steps;
   }
+  bool m_keepBench = false;
+
   void writeScenario(const Strings& bench) {
     std::ofstream scenario(m_scenario, std::ios::binary);
     for (const std::string& line : bench) scenario << line << "\n";
@@ -784,6 +795,35 @@ TEST_F(QuorrelCliRun, ABoardRemovedFromTheBenchFailsTheCallsOnItsOpenHandle) {
   session.send("quit");
   EXPECT_EQ(session.reply(), "ok");
   EXPECT_EQ(session.exitStatus(), 1u);
+}
+
+// Programs on one PC share the simulator's bench as they would one board: what one sets, the
+// next reads; a board one holds is refused to another, and listed in use, until it is closed.
+TEST_F(QuorrelCliRun, ProgramsOnOnePcShareTheBench) {
+  const Outcome set =
+      run({"device 6 \"B\" serial=S1 inputs=0x5"}, {"set", "B", "CBUS0=low", "CBUS3=high"});
+  EXPECT_EQ(set.status, 0u) << set.errors;
+  const Outcome read = runOnTheSameBench({"read", "B"});
+  EXPECT_EQ(read.output, "CBUS0=low CBUS1=low CBUS2=high CBUS3=high\r\n") << read.errors;
+
+  SessionThroughPipes session({"session", "B"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  const Outcome refused = runOnTheSameBench({"read", "B"});
+  EXPECT_EQ(refused.status, 1u);
+  EXPECT_EQ(refused.errors,
+            "quorrel-cli: could not open the device with the description \"B\": it is in use by "
+            "another program, and the driver answered status 3 (device not opened)\r\n");
+  EXPECT_EQ(runOnTheSameBench({"list", "--long"}).output,
+            "S1\t0x0000\tin-use\tB\tFT232R/FT245R\r\n");
+  session.send("quit");
+  EXPECT_EQ(session.reply(), "ok");
+  EXPECT_TRUE(session.endsWithin(5000));
+
+  const Outcome free = runOnTheSameBench({"read", "B"});
+  EXPECT_EQ(free.status, 0u) << free.errors;
+  EXPECT_EQ(free.output, "CBUS0=low CBUS1=low CBUS2=high CBUS3=high\r\n")
+      << "the pins as the first program left them";
 }
 
 // Identical boards share a description: X1 pulled out and Y1 plugged in under its name is never

@@ -70,7 +70,9 @@ class Quorrel : public testing::Test {
     }
     expectEveryOpenedHandleClosedOnce();
     m_program.reset();
-    for (const std::string& file : {m_scenario, m_log, m_report}) DeleteFileA(file.c_str());
+    for (const std::string& file : {m_scenario, m_scenario + ".bench", m_log, m_report}) {
+      DeleteFileA(file.c_str());
+    }
   }
 
   static std::string temporaryFolder() {
