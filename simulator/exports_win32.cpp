@@ -187,8 +187,10 @@ DeviceBench::SharedState readSharedBench(const std::string& path) {
   while (std::getline(file, line)) {
     std::istringstream fields(line);
     DeviceBench::SharedDevice device;
-    unsigned outputs = 0, highs = 0;
-    std::string firstOpen, key;
+    unsigned outputs = 0;
+    unsigned highs = 0;
+    std::string firstOpen;
+    std::string key;
     if (!(fields >> device.owner >> outputs >> highs >> device.gets >> firstOpen)) continue;
     std::getline(fields >> std::ws, key);
     device.outputs = static_cast<std::uint8_t>(outputs);

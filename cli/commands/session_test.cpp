@@ -18,6 +18,16 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char* const READY = "ready\tS1\t0x0213\tfree\tB";
+// What the fake driver's failed read and write are answered with.
+const char* const READ_FAILED =
+    "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in";
+const char* const WRITE_FAILED =
+    "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
+    "unplug the board and plug it back in";
+const char* const OPEN_FAILED =
+    "error: could not open the device with the serial number \"S1\": the driver answered status "
+    "4 (I/O error); unplug the board and plug it back in";
 const char* const TIMED_OUT =
     "timeout: timed out after 20ms waiting for CBUS2=high; last read CBUS0=low CBUS1=low "
     "CBUS2=low CBUS3=low";
@@ -89,10 +99,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        device,
        {"set CBUS0=low", "set CBUS1=low", "read"},
        [](FakeDriver& d) { d.failSets(1); },
-       {READY, "< set CBUS0=low",
-        "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
-        "unplug the board and plug it back in",
-        "< set CBUS1=low", "ok", "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {READY, "< set CBUS0=low", WRITE_FAILED, "< set CBUS1=low", "ok", "< read",
+        "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
        {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "set 0x20", "get",
         "close"},
        EXIT_DEVICE_FAILED},
@@ -131,10 +139,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        device,
        {"read", "read"},
        [](FakeDriver& d) { d.failGets(1); },
-       {READY, "< read",
-        "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
-        "unplug the board and plug it back in",
-        "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
+       {READY, "< read", READ_FAILED, "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
        {"get failed", "close", "build-list", "copy-list", "open serial S1", "get", "close"},
        EXIT_DEVICE_FAILED},
       {"a second failure is told in its own words",
@@ -144,12 +149,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
          d.failSets(1);
          d.failGet();
        },
-       {READY, "< set CBUS0=low",
-        "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
-        "unplug the board and plug it back in",
-        "< read",
-        "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
-        "unplug the board and plug it back in"},
+       {READY, "< set CBUS0=low", WRITE_FAILED, "< read", READ_FAILED},
        {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "get failed",
         "close"},
        EXIT_DEVICE_FAILED},
@@ -196,13 +196,8 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
 
   EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_DEVICE_FAILED);
 
-  EXPECT_EQ(rig.host.output,
-            (Strings{READY, "ok",
-                     "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O "
-                     "error); unplug the board and plug it back in",
-                     "error: Failed to write data to CBUS pins. The driver answered status 4 (I/O "
-                     "error); unplug the board and plug it back in",
-                     "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+  EXPECT_EQ(rig.host.output, (Strings{READY, "ok", READ_FAILED, WRITE_FAILED,
+                                      "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
   EXPECT_EQ(rig.host.errors,
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"})
       << "only once the pins were set again";
@@ -222,12 +217,14 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
 
   const std::string levels =
       R"("levels":{"CBUS0":"low","CBUS1":"low","CBUS2":"low","CBUS3":"low"})";
+  const std::string failed =
+      R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver )"
+      R"(answered status 4 (I/O error); unplug the board and plug it back in"})";
   EXPECT_EQ(
       rig.host.output,
       (Strings{
           R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
-          R"({"ok":true})",
-          R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver answered status 4 (I/O error); unplug the board and plug it back in"})",
+          R"({"ok":true})", failed,
           R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"S1","location":"0x0213"})",
           R"({"ok":true,)" + levels + "}"}));
   EXPECT_EQ(rig.host.errors,
@@ -283,11 +280,8 @@ TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
 
     EXPECT_EQ(runQuorrelCli({"session", "B"}, host), EXIT_DEVICE_FAILED);
 
-    EXPECT_EQ(host.output,
-              (Strings{c.ready, "ok",
-                       "error: Failed to read data from CBUS pins. The driver answered status 4 "
-                       "(I/O error); unplug the board and plug it back in",
-                       c.refusal, c.refusal, "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
+    EXPECT_EQ(host.output, (Strings{c.ready, "ok", READ_FAILED, c.refusal, c.refusal,
+                                    "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
     EXPECT_EQ(calls.calls(),
               (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
                        "build-list", "copy-list", "build-list", "copy-list", "build-list",
@@ -310,13 +304,7 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
   });
   EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, rig.host), EXIT_DEVICE_FAILED);
   EXPECT_EQ(rig.host.output,
-            (Strings{"ready\tS1\t0x0213\tfree\tB",
-                     "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O "
-                     "error); unplug the board and plug it back in",
-                     "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4 (I/O error); unplug the board and plug it back in",
-                     "error: could not open the device with the serial number \"S1\": the driver "
-                     "answered status 4 (I/O error); unplug the board and plug it back in"}));
+            (Strings{"ready\tS1\t0x0213\tfree\tB", READ_FAILED, OPEN_FAILED, OPEN_FAILED}));
   EXPECT_EQ(opens, 3) << "each command after the failure tries again";
   const Strings& made = rig.calls.calls();
   EXPECT_EQ(std::count(made.begin(), made.end(), "build-list"), 3)
