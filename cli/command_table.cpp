@@ -9,8 +9,8 @@
 #include "cli/commands/pin_wait.h"
 #include "cli/commands/pin_watch.h"
 #include "cli/commands/session.h"
-#include "cli/framework/command_line.h"
 #include "cli/framework/word_readers.h"
+#include "cli/framework/word_rules.h"
 #include "device/duration.h"
 
 namespace {

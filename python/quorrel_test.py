@@ -746,14 +746,16 @@ class QuotingTest(unittest.TestCase):
                 if not word.isascii():
                     continue  # the console's code page decides how it is shown
                 with self.subTest(shell="cmd", word=word):
+                    # Found in cmd's current folder, the program's: the line stays ASCII.
                     remote = quorrel._command(  # pylint: disable=protected-access
-                        ["read", word], None, "rig", windows_path(program), "cmd", "ssh")[-1]
+                        ["read", word], None, "rig", "quorrel-cli.exe", "cmd", "ssh")[-1]
                     # The line as cmd gets it from a remote side: one line it parses itself.
                     steps = os.path.join(bench.folder.name, "remote.cmd")
                     with open(steps, "w", encoding="ascii", newline="\r\n") as batch:
                         batch.write("@" + remote + "\n")
                     run = subprocess.run(["wine", "cmd", "/c", windows_path(steps)],
-                                         capture_output=True, check=False, timeout=60)
+                                         capture_output=True, check=False, timeout=60,
+                                         cwd=os.path.dirname(program))
                     self.assertIn(f'has the description "{word}"'.encode("ascii"), run.stderr,
                                   "quorrel-cli got the word whole")
         finally:
@@ -807,7 +809,9 @@ class SshServer:
     @staticmethod
     def remote_cli():
         """quorrel-cli under Wine as the remote shell runs it: ssh passes no environment on."""
-        names = ("WINEPREFIX", "WINEDEBUG", "DISPLAY", "QUORREL_SIM_SCENARIO", "QUORREL_SIM_LOG")
+        # The locale too: Wine reads a path with a letter such as "ë" only in a UTF-8 one.
+        names = ("WINEPREFIX", "WINEDEBUG", "DISPLAY", "QUORREL_SIM_SCENARIO", "QUORREL_SIM_LOG",
+                 "LANG", "LC_ALL", "LC_CTYPE")
         settings = [f"{name}={shlex.quote(os.environ[name])}" for name in names
                     if name in os.environ]
         return " ".join(["env"] + settings + [shlex.quote(word) for word in

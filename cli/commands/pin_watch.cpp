@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cli/commands/pin_wait.h"
-#include "cli/framework/command_line.h"
+#include "cli/framework/word_rules.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/framework/command_rows.h"
+#include "cli/framework/word_rules.h"
 
 struct ParsedCommandLine {
   std::optional<CliCommand> command;
@@ -29,11 +30,3 @@ constexpr std::size_t LONGEST_ECHO = 64;
 // A word of the caller's as a reply may echo it: printable ASCII but the backslash, every other
 // byte (and the backslash) as \xNN, and cut after LONGEST_ECHO characters with "..." after it.
 std::string echoable(const std::string& word);
-
-// A word as a reason quotes it: 'word'.
-std::string quoted(const std::string& word);
-// What a DURATION is: "a whole number of ms or s, from 1ms to 3600s".
-std::string durationRule();
-std::string notADuration(const std::string& word);
-// A LOCATION: a 32-bit number, decimal or 0x hex.
-std::optional<std::uint32_t> parseLocation(const std::string& word);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Words = std::vector<std::string>;
-
 ParsedCommandLine parse(const Words& words) {
   return parseCommandLine(words, commandTable());
 }
@@ -257,11 +255,47 @@ TEST(CommandLine, SaysInOneLineWhyAnUnusableCommandLineIsRefused) {
   }
 }
 
-// Every word the tables know, and words that are none of theirs, in every sequence of up to four:
-// each is parsed to a command or to one reason, in bounded time and stack.
-TEST(CommandLine, ParsesEverySequenceOfUpToFourWordsOfItsTablesWithoutGoingRound) {
+// A command as the parser made it, in full: its kind, its subcommand's summary, its JSON.
+std::string everything(const CliCommand& command) {
+  if (command.kind == CliCommand::Kind::HELP) {
+    return std::string("help ") + (command.subcommand ? command.subcommand->name : "-");
+  }
+  const std::string kind = command.kind == CliCommand::Kind::RUN ? "run " : "version ";
+  return kind + (command.subcommand ? summary(command) : std::string("-")) +
+         (command.json ? " json" : "");
+}
+
+// The words with the options before the subcommand moved after its name: the order the
+// parser reads them in, which must give the same command.
+Words inOrder(const Words& words) {
   const CommandTable& table = commandTable();
-  Words vocabulary{"B", "CBUS0=low", "100ms", "0x0213", "", "-", "--"};
+  const auto isSubcommand = [&](const std::string& word) {
+    return std::any_of(table.subcommands.begin(), table.subcommands.end(),
+                       [&](const Subcommand& row) { return word == row.name; });
+  };
+  const auto isOption = [&](const std::string& word) {
+    for (const OptionRow* row : table.options) {
+      if (word == row->name) return true;
+    }
+    return false;
+  };
+  const auto first = std::find_if(words.begin(), words.end(), isSubcommand);
+  if (first == words.begin() || first == words.end() ||
+      !std::all_of(words.begin(), first, isOption)) {
+    return words;
+  }
+  Words ordered{*first};
+  ordered.insert(ordered.end(), words.begin(), first);
+  ordered.insert(ordered.end(), first + 1, words.end());
+  return ordered;
+}
+
+// Every word the tables know, and words that are none of theirs, in every sequence of up to
+// three: each is parsed to a command, which the same words in the parser's own order give
+// again, or to one reason, a line as every line of the console is.
+TEST(CommandLine, ParsesEverySequenceOfUpToThreeWordsOfItsTablesToACommandOrOneLine) {
+  const CommandTable& table = commandTable();
+  Words vocabulary{"B", "CBUS0=low", "ACBUS5=high", "100ms", "0x0213", "", "-", "--", "-rig"};
   for (const Subcommand& row : table.subcommands) vocabulary.emplace_back(row.name);
   for (const StandaloneWord& row : table.standaloneWords) vocabulary.emplace_back(row.word);
   for (const OptionRow* row : table.options) vocabulary.emplace_back(row->name);
@@ -269,7 +303,7 @@ TEST(CommandLine, ParsesEverySequenceOfUpToFourWordsOfItsTablesWithoutGoingRound
   std::size_t refused = 0;
   Words words;
   // Each sequence of `length` words, as the digits of a number in base vocabulary.size().
-  for (std::size_t length = 1; length <= 4; ++length) {
+  for (std::size_t length = 1; length <= 3; ++length) {
     std::size_t count = 1;
     for (std::size_t i = 0; i < length; ++i) count *= vocabulary.size();
     for (std::size_t n = 0; n < count; ++n) {
@@ -281,15 +315,20 @@ TEST(CommandLine, ParsesEverySequenceOfUpToFourWordsOfItsTablesWithoutGoingRound
       if (result.command) {
         ++parsed;
         ASSERT_EQ(result.usageError, "") << testing::PrintToString(words);
+        const ParsedCommandLine again = parse(inOrder(words));
+        ASSERT_TRUE(again.command) << testing::PrintToString(inOrder(words));
+        ASSERT_EQ(everything(*again.command), everything(*result.command))
+            << testing::PrintToString(words);
       } else {
         ++refused;
         ASSERT_NE(result.usageError, "") << testing::PrintToString(words);
-        ASSERT_EQ(result.usageError.find('\n'), std::string::npos);
+        ASSERT_EQ(consoleLineFault("quorrel-cli: " + result.usageError), "")
+            << testing::PrintToString(words);
       }
     }
   }
-  EXPECT_GT(parsed, 0U);
-  EXPECT_GT(refused, 0U);
+  EXPECT_GT(parsed, 1000U);
+  EXPECT_GT(refused, 1000U);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/framework/command_line.h"
 #include "cli/framework/exit_status.h"
+#include "cli/framework/word_rules.h"
 #include "device/duration.h"
 
 namespace {

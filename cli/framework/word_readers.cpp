@@ -1,6 +1,5 @@
 #include "cli/framework/word_readers.h"
 
-#include "cli/framework/command_line.h"
 #include "device/duration.h"
 #include "device/word_text.h"
 
@@ -41,7 +40,7 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
     lastDuration = nullptr;
     int pin = 0;
     PinSetting setting;
-    std::string error = parsePinWord(word, SET_PINS, named, setting, pin, family);
+    std::string error = parsePinWord(word, SET_PIN_WORDS, named, setting, pin, family);
     if (!error.empty()) return error;
     writes.back().settings.pins[pin] = setting;
     writes.back().named[pin] = true;
@@ -56,11 +55,11 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
 
 }  // namespace
 
-const PinGrammar SET_PINS{
+const PinGrammar SET_PIN_WORDS{
     true,
     "is not a pin setting or a DURATION; write CBUSn=high, CBUSn=low, CBUSn=in or a wait "
     "such as 100ms"};
-const PinGrammar WAIT_PINS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
+const PinGrammar WAIT_PIN_WORDS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
 
 std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
                          std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
@@ -102,7 +101,7 @@ std::string readLevels(const Subcommand&, const Words& words, const GivenOptions
     int pin = 0;
     PinSetting setting;
     std::string error =
-        parsePinWord(word, WAIT_PINS, condition.named, setting, pin, condition.family);
+        parsePinWord(word, WAIT_PIN_WORDS, condition.named, setting, pin, condition.family);
     if (!error.empty()) return error;
     condition.levels.high[pin] = setting.high;
   }

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "cli/framework/command_rows.h"
-
-using Words = std::vector<std::string>;
+#include "cli/framework/word_rules.h"
 
 // What the pin words of one subcommand may say, and how it tells a word that is none.
 struct PinGrammar {
   bool inputs;       // CBUSn=in
   const char* hint;  // what to write instead of a word that is no pin word
 };
-extern const PinGrammar SET_PINS;
-extern const PinGrammar WAIT_PINS;
+extern const PinGrammar SET_PIN_WORDS;
+extern const PinGrammar WAIT_PIN_WORDS;
 
 // CBUSn=STATE, or an FT232H's ACBUSn=STATE, without regard to case: the pin, noted in `named`,
 // its state, and in `family` how it was named; gives the reason when the word is not one, names
