@@ -558,17 +558,20 @@ TEST_F(QuorrelCliRun, AWrongLibraryBesideItIsNamedWithStatusThreeAndNeverCalled)
   }
 }
 
-// Far more than the 64 KiB the reader runs ahead, and more than 64 Ki lines: the reader must be
-// woken each time the session takes a line, and its count of bytes held must go back down. Most
-// lines are blank (no reply), so that the test is quick; every thousandth asks for one.
+// Far more than the 64 KiB the reader runs ahead, and more than 64 Ki lines: the first command
+// is slow, so the reader gets a full 64 KiB ahead and waits for room; it must be woken each time
+// the session takes a line, and its count of bytes held must go back down. Most lines are blank
+// (no reply), so that the test is quick; every thousandth asks for one. A reader never woken
+// again fails the run at its time limit.
 TEST_F(QuorrelCliRun, ASessionAnswersEveryLineOfAStepsFileOfAnyLength) {
   const std::size_t lines = 70000;
   Strings steps(lines, "");
+  steps[0] = "sleep 1s";
   for (std::size_t i = 999; i < lines; i += 1000) steps[i] = "version";
   const Outcome outcome = run({"device 6 \"B\" inputs=0x5"}, {"session", "B", "--release"},
                               ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
   EXPECT_EQ(outcome.status, 0u) << outcome.errors;
-  std::string expected = "ready\t-\t0x0000\tfree\tB\r\n";
+  std::string expected = "ready\t-\t0x0000\tfree\tB\r\nok\r\n";
   for (std::size_t i = 0; i < lines / 1000; ++i) expected += "ok quorrel-cli 1.0\r\n";
   EXPECT_EQ(outcome.output.size(), expected.size());
   EXPECT_TRUE(outcome.output == expected) << "not every line was answered, in order";
