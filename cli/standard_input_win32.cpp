@@ -6,10 +6,6 @@
 
 namespace {
 
-// How far the reading runs ahead of the session; a caller that writes more waits, as a pipe's
-// writer does, so memory for input stays well under a megabyte.
-constexpr std::size_t MOST_HELD = 64 * 1024;
-
 // A line read as UTF-16 or UTF-8, in the ANSI code page the driver's text is in, exactly.
 bool inAnsi(const std::u16string& text, std::string& ansi) {
   return exactlyInCodePage(reinterpret_cast<const wchar_t*>(text.data()), text.size(), CP_ACP,
@@ -34,7 +30,7 @@ StandardInput::StandardInput(HANDLE stop)
       m_more(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_room(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_arrived(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      m_lines(&inAnsi) {
+      m_ahead(&inAnsi) {
   InitializeCriticalSection(&m_lock);
 }
 
@@ -49,8 +45,7 @@ void StandardInput::readAll() {
     for (;;) {
       {
         const Locked locked(m_lock);
-        m_waitingForRoom = m_lines.held() >= MOST_HELD;
-        if (!m_waitingForRoom) break;
+        if (m_ahead.mayRead()) break;
       }
       WaitForSingleObject(m_room, INFINITE);
     }
@@ -64,13 +59,9 @@ void StandardInput::readAll() {
     {
       const Locked locked(m_lock);
       if (more) {
-        m_lines.add(chunk, read);
-        InputLine dropped;
-        while (m_dropping && m_lines.next(dropped)) {
-        }
+        m_ahead.arrived(chunk, read);
       } else {
-        m_lines.end();
-        m_ended = true;
+        m_ahead.ended();
         callerGone = m_callerGone;
       }
     }
@@ -93,7 +84,7 @@ bool StandardInput::startReading() {
 void StandardInput::dropLines() {
   {
     const Locked locked(m_lock);
-    m_dropping = true;
+    m_ahead.dropLines();
   }
   startReading();
 }
@@ -101,21 +92,16 @@ void StandardInput::dropLines() {
 bool StandardInput::readLine(InputLine& line) {
   if (!startReading()) return false;
   for (;;) {
-    bool got = false;
-    bool finished = false;
-    bool readerWaits = false;
+    ReadAhead::Taken taken = ReadAhead::Taken::NONE_YET;
+    bool wakeReader = false;
     {
       const Locked locked(m_lock);
-      got = m_lines.next(line);
-      finished = m_lines.finished();
-      readerWaits = m_waitingForRoom;
+      if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) m_ahead.stop();
+      taken = m_ahead.take(line, wakeReader);
     }
-    if (got) {
-      // Only a reader that waits for room is woken: each event is a call into the system.
-      if (readerWaits) SetEvent(m_room);
-      return true;
-    }
-    if (finished || WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) return false;
+    if (wakeReader) SetEvent(m_room);
+    if (taken == ReadAhead::Taken::LINE) return true;
+    if (taken != ReadAhead::Taken::NONE_YET) return false;
     HANDLE events[] = {m_more, m_stop};
     WaitForMultipleObjects(2, events, FALSE, INFINITE);
   }
@@ -126,7 +112,7 @@ void StandardInput::callAtEnd(void (*callerGone)()) {
   {
     const Locked locked(m_lock);
     m_callerGone = callerGone;
-    ended = m_ended;
+    ended = m_ahead.hasEnded();
   }
   if (ended) callerGone();
 }
@@ -149,8 +135,8 @@ void StandardInput::watch() {
     const bool silent = WaitForSingleObject(m_arrived, m_leaseMs) == WAIT_TIMEOUT;
     {
       const Locked locked(m_lock);
-      if (m_ended) return;
-      if (!silent || m_waitingForRoom) continue;
+      if (m_ahead.hasEnded()) return;
+      if (!silent || m_ahead.waitingForRoom()) continue;
     }
     m_leaseExpired();
     return;

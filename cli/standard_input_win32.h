@@ -1,14 +1,15 @@
-// quorrel-cli's standard input on Windows, for a session: read ahead on a thread of its own into
-// InputLines, at most MOST_HELD bytes ahead of the session, so that the end of input is seen while
-// a command runs (a program that drives a session and dies closes its pipes; only the end of its
-// input is seen everywhere). The thread starts at the first line asked for; a one-shot command
-// never reads standard input. Lines are handed over under a lock. It lives as long as the
-// process: its thread may be blocked in a read until the process ends, so it is never destroyed.
+// quorrel-cli's standard input on Windows, for a session: read ahead on a thread of its own, as
+// far as ReadAhead (read_ahead.h) says, so that the end of input is seen while a command runs (a
+// program that drives a session and dies closes its pipes; only the end of its input is seen
+// everywhere). This file only moves the bytes and the events. The thread starts at the first line
+// asked for; a one-shot command never reads standard input. Lines are handed over under a lock. It
+// lives as long as the process: its thread may be blocked in a read until the process ends, so it
+// is never destroyed.
 #pragma once
 
 #include <windows.h>
 
-#include "cli/framework/input_lines.h"
+#include "cli/framework/read_ahead.h"
 
 class StandardInput {
  public:
@@ -43,10 +44,7 @@ class StandardInput {
   HANDLE m_arrived = nullptr;  // bytes, the end, or a wait for room: the lease starts again
   DWORD m_leaseMs = 0;
   void (*m_leaseExpired)() = nullptr;
-  bool m_waitingForRoom = false;
   CRITICAL_SECTION m_lock{};
-  InputLines m_lines;
-  bool m_ended = false;
-  bool m_dropping = false;
+  ReadAhead m_ahead;
   void (*m_callerGone)() = nullptr;
 };

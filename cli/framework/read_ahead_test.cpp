@@ -1,0 +1,84 @@
+#include "cli/framework/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool latin1(const std::u16string& text, std::string& bytes) {
+  bytes.clear();
+  for (char16_t unit : text) {
+    if (unit >= 0x100) return false;
+    bytes += static_cast<char>(unit);
+  }
+  return true;
+}
+
+using Taken = ReadAhead::Taken;
+
+// A reader and a session over a read-ahead of 16 bytes: four lines of "abc".
+class ReadingAhead : public testing::Test {
+ protected:
+  void arrive(const std::string& bytes) { ahead.arrived(bytes.data(), bytes.size()); }
+  Taken take() { return ahead.take(line, woken); }
+
+  ReadAhead ahead{latin1, 16};
+  InputLine line;
+  bool woken = false;
+};
+
+TEST_F(ReadingAhead, ReadsUpToItsBoundThenWaitsForTheRoomATakenLineMakes) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ahead.mayRead()) << "room for line " << i;
+    arrive("abc\n");
+  }
+  EXPECT_TRUE(ahead.mayRead()) << "12 of 16 bytes held";
+  arrive("abc\n");
+  EXPECT_FALSE(ahead.mayRead()) << "16 bytes held: the bound";
+  EXPECT_TRUE(ahead.waitingForRoom());
+
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_EQ(line.text, "abc");
+  EXPECT_TRUE(woken) << "the reader waits, and the line taken made room";
+  EXPECT_TRUE(ahead.mayRead());
+  EXPECT_FALSE(ahead.waitingForRoom());
+
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_FALSE(woken) << "a reader that does not wait is not woken";
+}
+
+TEST_F(ReadingAhead, EndsOnceEveryLineIsTakenOrAtAStopWhenNoneIsLeft) {
+  EXPECT_EQ(take(), Taken::NONE_YET);
+  arrive("read\nquit");
+  ahead.ended();
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_EQ(line.text, "read");
+  ahead.stop();
+  EXPECT_EQ(take(), Taken::LINE) << "a line already there is taken first";
+  EXPECT_EQ(line.text, "quit");
+  EXPECT_EQ(take(), Taken::STOPPED);
+
+  ReadAhead waiting{latin1, 16};
+  bool wake = false;
+  EXPECT_EQ(waiting.take(line, wake), Taken::NONE_YET);
+  waiting.stop();
+  EXPECT_EQ(waiting.take(line, wake), Taken::STOPPED) << "the wait for a line ends at a stop";
+  ReadAhead ended{latin1, 16};
+  ended.ended();
+  EXPECT_EQ(ended.take(line, wake), Taken::FINISHED);
+}
+
+TEST_F(ReadingAhead, DroppingLinesHoldsNothingAndSeesOnlyTheEnd) {
+  ahead.dropLines();
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(ahead.mayRead()) << "chunk " << i;
+    arrive("a line of a watch's caller\n");
+  }
+  EXPECT_EQ(take(), Taken::NONE_YET);
+  ahead.ended();
+  EXPECT_TRUE(ahead.hasEnded());
+  EXPECT_EQ(take(), Taken::FINISHED);
+}
+
+}  // namespace
