@@ -5,19 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/latin1_code_page.h"
+
 namespace {
 
 using Kind = InputLine::Kind;
-
-// Stands in for the ANSI code page: Latin-1, which has no form of anything past U+00FF.
-bool latin1(const std::u16string& text, std::string& bytes) {
-  bytes.clear();
-  for (char16_t unit : text) {
-    if (unit >= 0x100) return false;
-    bytes += static_cast<char>(unit);
-  }
-  return true;
-}
 
 // Each line as the session sees it: its text, or what is wrong with it.
 std::vector<std::string> linesOf(InputLines& input) {

@@ -4,16 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/latin1_code_page.h"
 
-bool latin1(const std::u16string& text, std::string& bytes) {
-  bytes.clear();
-  for (char16_t unit : text) {
-    if (unit >= 0x100) return false;
-    bytes += static_cast<char>(unit);
-  }
-  return true;
-}
+namespace {
 
 using Taken = ReadAhead::Taken;
 
