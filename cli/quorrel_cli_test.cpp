@@ -677,6 +677,18 @@ TEST_F(QuorrelCli, CheckDrivesOnlyItsOwnBoardWhenAnotherTakesItsNameBetweenSteps
       << host.errors[0];
 }
 
+// A serial number another device shares names the board no more: its steps open it by the
+// description that chose it, as the driver's open by serial number could take the other one.
+TEST_F(QuorrelCli, CheckOpensByItsSerialNumberOnlyWhenThatNamesItAlone) {
+  driver.attach({"B", "S1", 0x0213});
+  driver.attach({"Other", "S1", 0x0214, false, 7});
+
+  run({"check", "B", "--drive-pins"});
+
+  EXPECT_EQ(callsOf("open B"), 17) << "every step by the description: 8 writes, 8 reads, the last";
+  EXPECT_EQ(callsOf("open serial"), 0);
+}
+
 // --- what every command shares
 
 TEST_F(QuorrelCli, AResultThatCannotBeWrittenIsAFailureToldOnceTheDeviceIsClosed) {

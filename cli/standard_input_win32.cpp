@@ -96,8 +96,12 @@ bool StandardInput::readLine(InputLine& line) {
     bool wakeReader = false;
     {
       const Locked locked(m_lock);
-      if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) m_ahead.stop();
       taken = m_ahead.take(line, wakeReader);
+      // The stop is looked at only when no line is there: each look is a call into the system.
+      if (taken == ReadAhead::Taken::NONE_YET && WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) {
+        m_ahead.stop();
+        taken = m_ahead.take(line, wakeReader);
+      }
     }
     if (wakeReader) SetEvent(m_room);
     if (taken == ReadAhead::Taken::LINE) return true;

@@ -128,11 +128,17 @@ std::string boardNamed(const NamedDevice& name) {
 }  // namespace
 
 Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
-                          std::optional<ListedDevice>& chosen) {
+                          std::optional<ListedDevice>& chosen, bool& serialNamesIt) {
   chosen.reset();
+  serialNamesIt = false;
   const AttachedDevices attached = listAttachedDevices(driver, host);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  return chosenBy(name, attached.devices, chosen);
+  Outcome outcome = chosenBy(name, attached.devices, chosen);
+  if (chosen && !chosen->serialNumber.empty()) {
+    const DeviceKey bySerial{OPEN_BY_SERIAL_NUMBER, chosen->serialNumber.c_str(), 0};
+    serialNamesIt = chooseDevice(attached.devices, bySerial).verdict == DeviceChoice::Verdict::ONE;
+  }
+  return outcome;
 }
 
 Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,

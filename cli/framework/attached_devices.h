@@ -29,8 +29,10 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host,
 // The one pin device the name matches, as listed, into `chosen`. When the listing failed, or the
 // name matches no pin device, or matches several records of which one is a pin device, gives the
 // refusal's outcome (the several as its candidates) and leaves `chosen` empty.
+// `serialNamesIt` says whether the chosen board's serial number names it alone among every record
+// listed, so that it may be opened by it.
 Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
-                          std::optional<ListedDevice>& chosen);
+                          std::optional<ListedDevice>& chosen, bool& serialNamesIt);
 
 // As chooseNamedDevice, for a holder that has chosen `held` before and must never open another
 // board: the name must still choose one board, and that board must be `held` (by its serial

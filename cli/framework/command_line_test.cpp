@@ -273,11 +273,10 @@ Words inOrder(const Words& words) {
     return std::any_of(table.subcommands.begin(), table.subcommands.end(),
                        [&](const Subcommand& row) { return word == row.name; });
   };
+  Words options;
+  for (const OptionRow* row : table.options) options.emplace_back(row->name);
   const auto isOption = [&](const std::string& word) {
-    for (const OptionRow* row : table.options) {
-      if (word == row->name) return true;
-    }
-    return false;
+    return std::find(options.begin(), options.end(), word) != options.end();
   };
   const auto first = std::find_if(words.begin(), words.end(), isSubcommand);
   if (first == words.begin() || first == words.end() ||

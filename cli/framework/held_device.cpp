@@ -29,8 +29,10 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
   }
   if (!m_chosen) {
     Outcome refusal = m_held ? chooseHeldDeviceAgain(name, *m_held, m_driver, m_host, m_chosen)
-                             : chooseNamedDevice(name, m_driver, m_host, m_chosen);
+                             : chooseNamedDevice(name, m_driver, m_host, m_chosen, m_serialNamesIt);
     if (!m_chosen) return refusal;
+    // Chosen again, the board's serial number names it alone (or it has none).
+    if (m_held) m_serialNamesIt = !m_held->serialNumber.empty();
     if (!m_held) m_held = m_chosen;
   }
   // Told before the board is opened or anything is written.
@@ -46,7 +48,7 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
   }
   if (use == DeviceUse::CHOSEN || m_open) return Outcome::done();
 
-  const bool bySerial = m_openedBefore && !m_held->serialNumber.empty();
+  const bool bySerial = m_openedBefore && m_serialNamesIt;
   const DeviceKey key =
       bySerial ? DeviceKey{OPEN_BY_SERIAL_NUMBER, m_held->serialNumber.c_str(), 0} : name.key();
   m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, key,

@@ -35,12 +35,16 @@ class HeldDevice {
   // 0, or the refusal's outcome; a failed open forgets the choice.
   Outcome prepare(const NamedDevice& name, DeviceUse use, Action::Needs needs,
                   std::optional<PinFamily> pinsNamed = std::nullopt);
-  // Takes the choice another has made and opened, to open it again for itself.
-  void choose(const ListedDevice& device) {
+  // Takes the choice another has made and opened, to open it again for itself, by its serial
+  // number when that names it alone.
+  void choose(const ListedDevice& device, bool serialNamesIt) {
     m_chosen = device;
     m_held = device;
     m_openedBefore = true;
+    m_serialNamesIt = serialNamesIt;
   }
+  // Whether the board's serial number names it alone among the devices listed when it was chosen.
+  bool serialNamesIt() const { return m_serialNamesIt; }
 
   // Null until prepared so.
   const ListedDevice* chosen() const { return m_chosen ? &*m_chosen : nullptr; }
@@ -78,6 +82,8 @@ class HeldDevice {
   // Once open, the board is opened again by its serial number when it has one, so that no board
   // plugged in between the listing and the open can take its place.
   bool m_openedBefore = false;
+  // Only then is it opened by its serial number: the driver opens the first device with it.
+  bool m_serialNamesIt = false;
   DeviceHandle m_slot = nullptr;
   std::optional<DeviceScope> m_open;
 };

@@ -25,8 +25,12 @@ void ReadAhead::drop() {
 ReadAhead::Taken ReadAhead::take(InputLine& line, bool& wakeReader) {
   wakeReader = false;
   if (m_lines.next(line)) {
-    // Only a reader that waits for room is woken: each wake is a call into the system.
-    wakeReader = m_waitingForRoom;
+    // A reader that waits for room is woken once a quarter of the bound is free again, and once:
+    // each wake is a call into the system, and a wake for every line taken would make one a line.
+    if (m_waitingForRoom && m_lines.held() <= m_mostHeld - m_mostHeld / 4) {
+      wakeReader = true;
+      m_waitingForRoom = false;
+    }
     return Taken::LINE;
   }
   if (m_stopped) return Taken::STOPPED;

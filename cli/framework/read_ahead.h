@@ -1,6 +1,7 @@
 // How far standard input is read ahead of a session, and who waits for whom: the reader reads
 // while fewer than `mostHeld` bytes are held, then waits for room, which the session makes by
-// taking a line (waking the reader only when it waits); the session takes whole lines, waits
+// taking lines (waking the reader once, when a quarter of the bound is free); the session takes
+// whole lines, waits
 // when there is none yet, and ends at the end of input or at a stop. Memory stays bounded
 // whatever the caller sends. Single-threaded: the platform's reader thread and the session call
 // it under one lock, and do the waiting and waking it says; they only move bytes and events.
@@ -12,7 +13,7 @@
 
 // How far the reading runs ahead of the session; a caller that writes more waits, as a pipe's
 // writer does, so memory for input stays well under a megabyte.
-constexpr std::size_t MOST_HELD = 64 * 1024;
+constexpr std::size_t MOST_HELD = std::size_t{64} * 1024;
 
 class ReadAhead {
  public:
@@ -34,7 +35,7 @@ class ReadAhead {
   void stop() { m_stopped = true; }
   enum class Taken { LINE, NONE_YET, STOPPED, FINISHED };
   // The next line when one is there; else why there is none. `wakeReader` is set when the
-  // reader waits for the room this made.
+  // reader waits for room and a quarter of the bound is free now.
   Taken take(InputLine& line, bool& wakeReader);
 
  private:

@@ -41,6 +41,20 @@ TEST_F(ReadingAhead, ReadsUpToItsBoundThenWaitsForTheRoomATakenLineMakes) {
   EXPECT_FALSE(woken) << "a reader that does not wait is not woken";
 }
 
+TEST_F(ReadingAhead, WakesTheReaderOnceAQuarterOfTheBoundIsFreeAndOnce) {
+  ASSERT_TRUE(ahead.mayRead());
+  arrive("abc\nabc\nabc\nabc\nabc\nabc\n");
+  EXPECT_FALSE(ahead.mayRead()) << "24 bytes held";
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_FALSE(woken) << "20 bytes held: no room yet";
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_FALSE(woken) << "16 held";
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_TRUE(woken) << "12 held: a quarter free";
+  EXPECT_EQ(take(), Taken::LINE);
+  EXPECT_FALSE(woken) << "woken once";
+}
+
 TEST_F(ReadingAhead, EndsOnceEveryLineIsTakenOrAtAStopWhenNoneIsLeft) {
   EXPECT_EQ(take(), Taken::NONE_YET);
   arrive("read\nquit");
