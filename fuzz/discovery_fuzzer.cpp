@@ -82,7 +82,8 @@ class CheckedRecords : public DeviceRecordSink {
     if (device.serialNumber.size() > SERIAL_NUMBER_FIELD_SIZE) std::abort();
     const std::string line = longListLine(device);
     const auto fields = std::count(line.begin(), line.end(), '\t') + 1;
-    if (fields != (device.pinDevice() ? 4 : 5)) std::abort();
+    // The serial number, location, use, description and chip (or other-kind): always five.
+    if (fields != 5) std::abort();
     if (std::any_of(line.begin(), line.end(),
                     [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; })) {
       std::abort();
