@@ -4,20 +4,17 @@
 // or the notice.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 
+#include "device/chip.h"
 #include "device/device_list_sink.h"
 #include "device/device_record_sink.h"
 #include "device/driver.h"
 #include "device/notice_sink.h"
 
-// The type codes the dialog's list keeps: the driver numbers FT232R and FT245R 5; 6 is kept as
-// well, as earlier releases listed it. Every other code is left out.
-constexpr std::uint32_t FT232R_TYPE = 5;
+// The type code earlier releases listed; the dialog's list keeps it beside the driver's code for
+// FT232R and FT245R (5): both are the FT232R chip (chip.h). Every other code is left out.
 constexpr std::uint32_t PIN_DEVICE_TYPE = 6;
-constexpr std::uint32_t LISTED_TYPE_CODES[] = {FT232R_TYPE, PIN_DEVICE_TYPE};
 
 constexpr const char* NO_DEVICES_NOTICE = "No FT232R or FT245R devices found.";
 
@@ -28,9 +25,8 @@ struct DeviceListing {
   std::uint32_t kept;
 };
 
-inline bool isListedTypeCode(std::uint32_t typeCode) {
-  return std::any_of(std::begin(LISTED_TYPE_CODES), std::end(LISTED_TYPE_CODES),
-                     [typeCode](std::uint32_t code) { return code == typeCode; });
+constexpr bool isListedTypeCode(std::uint32_t typeCode) {
+  return chipOf(typeCode) == Chip::FT232R;
 }
 
 // Gives every record of the listed codes to `records`, whole, in the driver's order.

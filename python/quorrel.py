@@ -987,9 +987,8 @@ class Board:
     def _gone(self) -> Error:
         """The error of a program that ended by itself: its status and last line of errors. Its
         input is closed first: nothing waits on a program whose input is still open."""
+        # Its last words may still be on their way through the pipe: end() waits for them too.
         status = self._program.end(CLOSE_WAIT)
-        # Its last words may still be on their way through the pipe.
-        self._program.errors.reader.join(0.2)
         return SessionEnded(status, self._program.errors.last_words())
 
     def _end_now(self, why: Error, wait: float = CLOSE_WAIT) -> None:

@@ -44,6 +44,18 @@ std::string environment(const char* name) {
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
+// The text in one write: appended (FILE_APPEND_DATA, OPEN_ALWAYS) or as the whole file
+// (GENERIC_WRITE, CREATE_ALWAYS). A file that cannot be written is left as it is.
+void writeWhole(const std::string& path, const std::string& text, DWORD access, DWORD creation) {
+  HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  static_cast<void>(
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  CloseHandle(file);
+}
+
 // A log the simulator cannot write is no reason to fail the call it describes. `began` is when
 // the call came in; its end is stamped here, once the bench has answered and before the line is
 // written, so that the caller gets the answer no sooner than the stamp says. The line is written
@@ -58,13 +70,7 @@ void log(std::int64_t began, const char* format, Values... values) {
   if (length < 0) return;
   std::string line(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
   line += " t=" + std::to_string(began) + " end=" + std::to_string(ended) + "\n";
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  static_cast<void>(
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr));
-  CloseHandle(file);
+  writeWhole(path, line, FILE_APPEND_DATA, OPEN_ALWAYS);
 }
 
 // What open was asked for, as the log shows it.
@@ -213,13 +219,7 @@ void writeSharedBench(const std::string& path, const DeviceBench::SharedState& s
             (d.firstOpen ? std::to_string(*d.firstOpen) : std::string("-")) + " " + device.first +
             "\n";
   }
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  static_cast<void>(
-      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
-  CloseHandle(file);
+  writeWhole(path, text, GENERIC_WRITE, CREATE_ALWAYS);
 }
 
 // For one call: the bench as every program left it, then, once the call is made, as this one

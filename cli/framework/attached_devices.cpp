@@ -107,10 +107,14 @@ Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devic
   return refusal;
 }
 
-// "serial X1", or for a board without one "location 0x0213".
+// What a board is known by: "X1", or for a board without a serial number "0x0213".
+std::string identityOf(const ListedDevice& device) {
+  return device.serialNumber.empty() ? locationText(device.location) : device.serialNumber;
+}
+
+// "serial X1", or "location 0x0213".
 std::string identityText(const ListedDevice& device) {
-  return device.serialNumber.empty() ? "location " + locationText(device.location)
-                                     : "serial " + device.serialNumber;
+  return (device.serialNumber.empty() ? "location " : "serial ") + identityOf(device);
 }
 
 // "the board named "Bench"", "the board with the serial number ...", "the board at the location
@@ -152,10 +156,9 @@ Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held,
   if (!sameBoard(*named, held)) {
     // "(serial Y1, not X1)"; the kind of both is said when they differ.
     const bool sameKind = named->serialNumber.empty() == held.serialNumber.empty();
-    const std::string was = identityText(held);
     return Outcome::failed(EXIT_DEVICE_FAILED,
                            boardNamed(name) + " is now another one (" + identityText(*named) +
-                               ", not " + (sameKind ? was.substr(was.find(' ') + 1) : was) +
+                               ", not " + (sameKind ? identityOf(held) : identityText(held)) +
                                "); the session's board is gone");
   }
   if (held.serialNumber.empty()) {
