@@ -412,7 +412,8 @@ class BoardTest(unittest.TestCase):
         self.assertEqual(bench.masks()[-1], "0x00", "released at the end")
 
     def test_a_wait_says_when_its_levels_came(self):
-        bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=200ms:0x4')
+        # The first wait must come before the change, however slowly the session starts.
+        bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=600ms:0x4')
         with quorrel.Board(serial="S1") as board:
             levels = board.wait(CBUS2="low")
             self.assertEqual((levels.after, levels.since_write), (0.0, None), "no write yet")
@@ -437,9 +438,10 @@ class BoardTest(unittest.TestCase):
                         f"after {levels.after} s, the log allows {least}-{most} ms")
 
     def test_watch_gives_each_change_and_ends_the_program_when_closed(self):
+        # Each level lasts 200 ms, longer than a busy PC's gap between two reads.
         bench = self.attach('device 6 "B" serial=S1 inputs=0x0 inputs-after=200ms:0x4 '
-                            'inputs-after=260ms:0x0')
-        changes = list(quorrel.watch(serial="S1", every=0.001, for_=0.5))
+                            'inputs-after=400ms:0x0')
+        changes = list(quorrel.watch(serial="S1", every=0.001, for_=0.7))
         self.assertEqual([(levels["CBUS2"], changed) for _, levels, changed in changes],
                          [("low", []), ("high", ["CBUS2"]), ("low", ["CBUS2"])])
         self.assertEqual(changes[0][0], 0.0)

@@ -423,8 +423,10 @@ TEST_F(QuorrelCliRun, WaitEndsWhenTheLevelsComeOrAtItsTimeout) {
   EXPECT_TRUE(startTimes(ready.calls, "set-bit-mode").empty()) << "wait never writes";
   EXPECT_EQ(handleFaults(ready.calls), Strings{}) << join(ready.calls);
 
-  const Outcome late = run(readyLater, {"wait", "DUT", "CBUS2=high", "cbus0=high", "--timeout",
-                                        "100ms", "--every", "20ms"});
+  // Never ready: a busy PC may take longer than the schedule's 150 ms to reach the timeout.
+  const Outcome late =
+      run({"device 6 \"DUT\" inputs=0x0"},
+          {"wait", "DUT", "CBUS2=high", "cbus0=high", "--timeout", "100ms", "--every", "20ms"});
   EXPECT_EQ(late.status, 4u);
   EXPECT_EQ(late.output, "CBUS0=low CBUS1=low CBUS2=low CBUS3=low\r\n");
   EXPECT_EQ(late.errors,
