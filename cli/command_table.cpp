@@ -6,6 +6,7 @@
 #include "cli/commands/device_commands.h"
 #include "cli/commands/drive_check.h"
 #include "cli/commands/eeprom_check.h"
+#include "cli/commands/pin_toggle.h"
 #include "cli/commands/pin_wait.h"
 #include "cli/commands/pin_watch.h"
 #include "cli/commands/session.h"
@@ -59,6 +60,7 @@ std::string setHelp(ParseState& state, const std::string&) {
 
 constexpr Action LIST_DEVICES{&runList, DeviceUse::NONE};
 constexpr Action SET_PINS{&runSet, DeviceUse::HELD_OPEN};
+constexpr Action TOGGLE_PINS{&runToggle, DeviceUse::HELD_OPEN};
 constexpr Action READ_PINS{&runRead, DeviceUse::HELD_OPEN};
 constexpr Action WAIT_FOR_PINS{&runWait, DeviceUse::HELD_OPEN};
 constexpr Action WATCH_PINS{&runWatch, DeviceUse::HELD_OPEN};
@@ -68,6 +70,7 @@ constexpr Action CHECK_THE_EEPROM{&runEepromCheck, DeviceUse::HELD_OPEN,
 constexpr Action CHECK_BY_DRIVING{&runDriveCheck, DeviceUse::CHOSEN};
 constexpr Action HOLD_A_SESSION{&runSession, DeviceUse::HELD_OPEN};
 constexpr Action SESSION_PIN_CHANGES{&runSessionSet, DeviceUse::HELD_OPEN};
+constexpr Action SESSION_TOGGLE{&runSessionToggle, DeviceUse::HELD_OPEN};
 constexpr Action SESSION_PAUSE{&runSessionSleep, DeviceUse::NONE};
 constexpr Action SESSION_END{&runSessionQuit, DeviceUse::NONE};
 constexpr Action SESSION_VERSION{&runSessionVersion, DeviceUse::NONE};
@@ -82,46 +85,111 @@ std::string setDrivePins(ParseState& state, const std::string&) {
 // a command's own, the field of that command that reads it
 
 constexpr OptionRow OPTION_ROWS[] = {
-    {"--serial", "SERIAL", "the device with this serial number", "", TakenBy::EVERY_DEVICE,
-     Shown::AS_DEVICE, &setSerial},
-    {"--location", "LOCATION", "the device in this USB port, by its location id (0x0213)", "",
-     TakenBy::EVERY_DEVICE, Shown::AS_DEVICE, &setLocation},
-    {"--long", nullptr, "add each one's serial number, location and use", "list",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--all", nullptr,
+    {"--serial",
+     "SERIAL",
+     "the device with this serial number",
+     {},
+     TakenBy::EVERY_DEVICE,
+     Shown::AS_DEVICE,
+     &setSerial},
+    {"--location",
+     "LOCATION",
+     "the device in this USB port, by its location id (0x0213)",
+     {},
+     TakenBy::EVERY_DEVICE,
+     Shown::AS_DEVICE,
+     &setLocation},
+    {"--long",
+     nullptr,
+     "add each one's serial number, location and use",
+     {"list"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--all",
+     nullptr,
      "every device the driver reports, of any kind, in the driver's order, each with its type "
      "code first",
-     "list", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--timeout", "DURATION", "give up after this long, with status 4", "wait",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--every", "DURATION", "read this often ({every} when not given)", "wait watch",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--time", nullptr,
+     {"list"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--timeout",
+     "DURATION",
+     "give up after this long, with status 4",
+     {"wait"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--every",
+     "DURATION",
+     "read this often ({every} when not given)",
+     {"wait", "watch"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--time",
+     nullptr,
      "end the levels line with when they came: after=212ms from the first read (and "
      "since-write=215ms in a session, from its last write)",
-     "wait", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--for", "DURATION", "end after this long", "watch", TakenBy::ITS_SUBCOMMANDS,
+     {"wait"},
+     TakenBy::ITS_SUBCOMMANDS,
      Shown::IN_USAGE},
-    {"--until", nullptr, "end once the levels after it are read: --until CBUS2=high", "watch",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_WORDS},
-    {"--stop-on-error", nullptr, "end at the first reply that is not ok", "session",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--exit-on-eof", nullptr,
+    {"--for",
+     "DURATION",
+     "end after this long",
+     {"watch"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--until",
+     nullptr,
+     "end once the levels after it are read: --until CBUS2=high",
+     {"watch"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_WORDS},
+    {"--stop-on-error",
+     nullptr,
+     "end at the first reply that is not ok",
+     {"session"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--exit-on-eof",
+     nullptr,
      "end as soon as standard input ends, even in the middle of a command; use it when a program "
      "drives it",
-     "watch session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--lease", "DURATION",
+     {"watch", "session"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--lease",
+     "DURATION",
      "end, as --exit-on-eof does, when nothing has come on standard input for this long; any "
      "byte renews it, a blank line too",
-     "watch session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--release", nullptr, "make every pin an input before the session closes the device",
-     "session", TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
-    {"--drive-pins", nullptr, "drive each pin in turn, not read the EEPROM", "check",
-     TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins},
-    {"--json", nullptr, "write the result, or the error, as one line of JSON", "",
-     TakenBy::EVERY_SUBCOMMAND, Shown::IN_USAGE, &setJson},
-    {"--help", nullptr, "print SUBCOMMAND's help instead of running it", "",
-     TakenBy::EVERY_SUBCOMMAND, Shown::AS_HELP, &setHelp},
+     {"watch", "session"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--release",
+     nullptr,
+     "make every pin an input before the session closes the device",
+     {"session"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE},
+    {"--drive-pins",
+     nullptr,
+     "drive each pin in turn, not read the EEPROM",
+     {"check"},
+     TakenBy::ITS_SUBCOMMANDS,
+     Shown::IN_USAGE,
+     &setDrivePins},
+    {"--json",
+     nullptr,
+     "write the result, or the error, as one line of JSON",
+     {},
+     TakenBy::EVERY_SUBCOMMAND,
+     Shown::IN_USAGE,
+     &setJson},
+    {"--help",
+     nullptr,
+     "print SUBCOMMAND's help instead of running it",
+     {},
+     TakenBy::EVERY_SUBCOMMAND,
+     Shown::AS_HELP,
+     &setHelp},
 };
 
 // The row of that name.
@@ -134,10 +202,12 @@ constexpr const OptionRow* optionNamed(std::string_view name) {
 
 // --- the subcommands and a session's commands
 
-const Subcommand SESSION_COMMANDS[] = {
+constexpr Subcommand SESSION_COMMANDS[] = {
     {"set", InSession::NOTHING, false, &readPinChanges,
      "CBUSn=high|low|in ... [DURATION CBUSn=... ...]", "as set, but only the pins named change",
      &SESSION_PIN_CHANGES},
+    {"toggle", InSession::NOTHING, false, &readPinNames, "CBUSn ...",
+     "as toggle, but only the pins named change", &SESSION_TOGGLE},
     {"read", InSession::NOTHING, false, nullptr, "", "ok and the levels", &READ_PINS},
     {"wait", InSession::NOTHING, false, &readLevels, "CBUSn=high|low ...", "as wait",
      &WAIT_FOR_PINS},
@@ -150,7 +220,7 @@ const Subcommand SESSION_COMMANDS[] = {
      &SESSION_COMMAND_NAMES},
 };
 
-const Subcommand SUBCOMMANDS[] = {
+constexpr Subcommand SUBCOMMANDS[] = {
     {"list", InSession::NOTHING, false, nullptr, "",
      "print the attached boards: FT232R and FT245R (driver type code 5 or 6),\n"
      "FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);\n"
@@ -163,6 +233,10 @@ const Subcommand SUBCOMMANDS[] = {
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
      &SET_PINS},
+    {"toggle", InSession::NOTHING, true, &readPinNames, "DEVICE CBUSn ...",
+     "read the pins, then drive each pin named to the other level, in one write;\n"
+     "a pin not named is an input",
+     &TOGGLE_PINS},
     {"read", InSession::NOTHING, true, nullptr, "DEVICE", "print the levels of the four pins",
      &READ_PINS},
     {"wait", InSession::NOTHING, true, &readLevels, "DEVICE CBUSn=high|low ...",
@@ -184,6 +258,30 @@ const Subcommand SUBCOMMANDS[] = {
      "answered by one line (ok, error: or timeout:); the commands are",
      &HOLD_A_SESSION},
 };
+
+// Whether a subcommand or a session's command has this name.
+constexpr bool isARowsName(std::string_view name) {
+  for (const Subcommand& row : SUBCOMMANDS) {
+    if (name == row.name) return true;
+  }
+  for (const Subcommand& row : SESSION_COMMANDS) {
+    if (name == row.name) return true;
+  }
+  return false;
+}
+
+// Every option of a command's own names its takers by their rows' names, and only such options.
+constexpr bool takersAreRows() {
+  for (const OptionRow& option : OPTION_ROWS) {
+    const bool own = option.takenBy == TakenBy::ITS_SUBCOMMANDS;
+    if (own != (option.takers[0] != nullptr)) return false;
+    for (const char* name : option.takers) {
+      if (name && !isARowsName(name)) return false;
+    }
+  }
+  return true;
+}
+static_assert(takersAreRows(), "an option's takers are the names of rows");
 
 constexpr StandaloneWord STANDALONE_WORDS[] = {
     {"--help", CliCommand::Kind::HELP, "print this help", nullptr},

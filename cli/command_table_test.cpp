@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,16 +75,6 @@ TEST(CommandTable, NamesEachRowOnce) {
     EXPECT_TRUE(sessionCommands.insert(row.name).second) << row.name;
   }
   for (const OptionRow* row : table().options) EXPECT_TRUE(options.insert(row->name).second);
-  // An option names its subcommands by name: each one a row's.
-  for (const OptionRow* row : table().options) {
-    std::istringstream takers(row->takers);
-    for (std::string name; takers >> name;) {
-      EXPECT_TRUE(subcommands.count(name) || sessionCommands.count(name))
-          << row->name << " names " << name << ", which is no command";
-    }
-    EXPECT_EQ(row->takenBy == OptionRow::TakenBy::ITS_SUBCOMMANDS, *row->takers != '\0')
-        << row->name;
-  }
   for (const StandaloneWord& row : table().standaloneWords) {
     EXPECT_TRUE(words.insert(row.word).second) << row.word;
     EXPECT_EQ(subcommands.count(row.word), 0u) << row.word << " is a subcommand too";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/framework/levels_line.h"
+#include "cli/framework/word_readers.h"
 #include "device/duration.h"
 
 namespace {

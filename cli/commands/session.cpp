@@ -6,6 +6,7 @@
 #include "cli/commands/timed_writes.h"
 #include "cli/framework/command_line.h"
 #include "cli/framework/dispatcher.h"
+#include "cli/framework/word_readers.h"
 #include "quorrel_version.h"
 
 namespace {
@@ -95,13 +96,12 @@ class Session {
       if (reopening.status != EXIT_DONE) return reopening;
       reopened = *m_context.device.chosen();
     }
+    const std::optional<std::int64_t> writtenBefore = m_state.lastWriteMade;
     Outcome outcome = dispatch(command, {m_context.driver, m_context.host, m_context.device,
                                          m_context.renderer, m_context.table, &m_state});
     outcome.reopened = reopened;
-    const bool writes = std::holds_alternative<std::vector<TimedWrite>>(command.operands);
-    if (outcome.status == EXIT_DONE && needsTheDevice && writes) {
-      m_holding = true;
-    }
+    // Any command that wrote (set, toggle) stamps its writes: from then on the pins are held.
+    if (outcome.status == EXIT_DONE && m_state.lastWriteMade != writtenBefore) m_holding = true;
     // After a failed call the device is forgotten (HeldDevice::failed): the next command that
     // needs it chooses and opens it again, and sets the pins again as they were last written.
     return outcome;

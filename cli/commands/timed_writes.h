@@ -14,6 +14,7 @@
 
 #include "cli/framework/cli_command.h"
 #include "cli/framework/command_host.h"
+#include "cli/framework/word_readers.h"
 #include "device/device_scope.h"
 
 // False when a write failed or the sequence was stopped. `lastWriteMade`, when given, is set to

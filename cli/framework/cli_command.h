@@ -2,23 +2,20 @@
 // device it names and what it asks of the pins. Plain values.
 #pragma once
 
-#include <array>
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "device/device_key.h"
-#include "pins/pin_levels.h"
 #include "pins/pin_names.h"
-#include "pins/pin_settings.h"
 
 struct Subcommand;
 struct Action;
 
-// How often wait reads when --every does not say.
+// How often wait and watch read when --every does not say.
 constexpr std::uint32_t DEFAULT_EVERY_MS = 10;
 
 // The device as the user named it: by description, serial number or location.
@@ -31,37 +28,28 @@ struct NamedDevice {
   DeviceKey key() const { return {by, by == OPEN_BY_LOCATION ? nullptr : text.c_str(), location}; }
 };
 
-// One write of `set`: made `afterMs` after the write before it returned (the first at once).
-// Every pin the group does not name is an input in `settings`; a session changes only the pins
-// `named`.
-struct TimedWrite {
-  std::uint32_t afterMs = 0;
-  PinSettings settings{};
-  std::array<bool, CBUS_PIN_COUNT> named{};
-  std::optional<PinFamily> family;  // how the pins were named: CBUSn, or an FT232H's ACBUSn
-};
-
-// What `wait` waits for: every pin named reading the level given.
-struct PinCondition {
-  std::array<bool, CBUS_PIN_COUNT> named{};
-  PinLevels levels;
-  std::optional<PinFamily> family;  // how the pins were named
-
-  // Whether every pin named reads its level.
-  bool metBy(const PinLevels& read) const {
-    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-      if (named[n] && read.high[n] != levels.high[n]) return false;
-    }
-    return true;
+// What a row's word reader made of a subcommand's plain words: a value of the reader's own type,
+// which only the command of that row reads, so that a new shape of words needs nothing of the
+// framework; and how the words named pins (CBUSn, or an FT232H's ACBUSn), which the dispatcher
+// checks against the board before it is opened.
+class Operands {
+ public:
+  template <class Value>
+  Value& hold(Value value) {
+    m_value = std::move(value);
+    return *std::any_cast<Value>(&m_value);
   }
-};
+  // The value the reader made, when it is of this type; null otherwise.
+  template <class Value>
+  const Value* find() const {
+    return std::any_cast<Value>(&m_value);
+  }
 
-// What a subcommand's plain words (after the DEVICE) were read as, by the reader its row names:
-// nothing, set's timed writes, wait's levels, or a session's pause.
-struct Pause {
-  std::uint32_t milliseconds = 0;
+  std::optional<PinFamily> family;  // nothing when the words named no pin
+
+ private:
+  std::any m_value;
 };
-using Operands = std::variant<std::monostate, std::vector<TimedWrite>, PinCondition, Pause>;
 
 // The options given after a subcommand that are its own (not the device's, --json or --help),
 // each by its name with its value as the user wrote it, already checked by the parser. A command
@@ -90,14 +78,11 @@ struct CliCommand {
   bool json = false;     // the output in JSON: every subcommand's --json
 };
 
-// How the command's words named pins (CBUSn, or an FT232H's ACBUSn); nothing when they named none.
-std::optional<PinFamily> pinFamilyNamed(const CliCommand& command);
-
 // The operands as the command that reads them takes them; a row that reads them otherwise is
 // the table's fault, and gets nothing.
 template <class Operand>
 const Operand& operandsOf(const CliCommand& command) {
   static const Operand none{};
-  const Operand* found = std::get_if<Operand>(&command.operands);
+  const Operand* found = command.operands.find<Operand>();
   return found ? *found : none;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_table.h"
+#include "cli/framework/word_readers.h"
 #include "pins/bit_mode_byte.h"
 #include "tests/cli_cases/cli_cases.h"
 
@@ -41,7 +42,7 @@ std::string summary(const CliCommand& command) {
     if (!condition.named[n]) continue;
     text += " CBUS" + std::to_string(n) + (condition.levels.high[n] ? "=high" : "=low");
   }
-  if (std::holds_alternative<PinCondition>(command.operands)) {
+  if (command.operands.find<PinCondition>()) {
     const std::optional<std::uint32_t> timeout = command.options.duration("--timeout");
     if (timeout) text += " timeout=" + std::to_string(*timeout);
     text +=

@@ -1,6 +1,6 @@
 #include "cli/framework/command_rows.h"
 
-#include <string>
+#include <string_view>
 
 bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inSession) {
   switch (option.takenBy) {
@@ -11,7 +11,8 @@ bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inS
     case OptionRow::TakenBy::ITS_SUBCOMMANDS:
       break;
   }
-  // A name among the takers, whole.
-  const std::string takers = std::string(" ") + option.takers + " ";
-  return takers.find(std::string(" ") + subcommand.name + " ") != std::string::npos;
+  for (const char* name : option.takers) {
+    if (name && std::string_view(name) == subcommand.name) return true;
+  }
+  return false;
 }

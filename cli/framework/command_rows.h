@@ -6,6 +6,7 @@
 // command table, which names the commands; no command names its own row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ struct ParseState {
   bool help = false;
 };
 
+// The names of the subcommands (and a session's commands) that take an option of their own, each
+// a row's name, which the table checks as it is compiled; unused places are null.
+using Takers = std::array<const char*, 3>;
+
 // An option that follows a subcommand's name.
 struct OptionRow {
   // Who takes it: the subcommands (and a session's commands) it names, every subcommand that
@@ -109,7 +114,7 @@ struct OptionRow {
   const char* name = nullptr;       // "--serial"; matched without regard to case
   const char* valueName = nullptr;  // "SERIAL", or "DURATION", which the parser checks; or null
   const char* help = nullptr;       // one line
-  const char* takers = "";  // ITS_SUBCOMMANDS: their names, "list" or "wait session"; else ""
+  Takers takers{};                  // ITS_SUBCOMMANDS: {"list"}, {"wait", "watch"}; else none
   TakenBy takenBy = TakenBy::ITS_SUBCOMMANDS;
   Shown shown = Shown::IN_USAGE;
   // Whether the usage lines show it after its subcommands' names, where it is also given once.

@@ -16,9 +16,8 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
   if (pinsRequired && words.empty()) {
     return "set needs a pin setting, such as CBUS0=low";
   }
-  std::vector<TimedWrite>& writes = operands.emplace<std::vector<TimedWrite>>(1);
+  std::vector<TimedWrite>& writes = operands.hold(std::vector<TimedWrite>(1));
   std::array<bool, CBUS_PIN_COUNT> named{};
-  std::optional<PinFamily> family;
   const std::string* lastDuration = nullptr;
   for (const std::string& word : words) {
     if (!word.empty() && isDigit(word[0])) {
@@ -32,7 +31,7 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
         return "the wait " + quoted(word) +
                " comes before any pin setting; a sequence starts with pin settings";
       }
-      writes.push_back({*milliseconds, PinSettings{}, {}, family});
+      writes.push_back({*milliseconds, PinSettings{}, {}});
       named = {};
       lastDuration = &word;
       continue;
@@ -40,11 +39,10 @@ std::string timedWrites(const Words& words, Operands& operands, bool pinsRequire
     lastDuration = nullptr;
     int pin = 0;
     PinSetting setting;
-    std::string error = parsePinWord(word, SET_PIN_WORDS, named, setting, pin, family);
+    std::string error = parsePinWord(word, SET_PIN_WORDS, named, setting, pin, operands.family);
     if (!error.empty()) return error;
     writes.back().settings.pins[pin] = setting;
     writes.back().named[pin] = true;
-    writes.back().family = family;
   }
   if (lastDuration) {
     return "nothing follows the wait " + quoted(*lastDuration) +
@@ -61,17 +59,14 @@ const PinGrammar SET_PIN_WORDS{
     "such as 100ms"};
 const PinGrammar WAIT_PIN_WORDS{false, "is not a pin level; write CBUSn=high or CBUSn=low"};
 
-std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
-                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
+std::string parsePinName(const std::string& name, const std::string& word,
+                         std::array<bool, CBUS_PIN_COUNT>& named, int& pin,
                          std::optional<PinFamily>& family) {
-  const std::size_t equals = word.find('=');
-  if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
-  const std::string name = lowerCase(word.substr(0, equals));
-  const std::string state = lowerCase(word.substr(equals + 1));
+  const std::string lower = lowerCase(name);
   PinFamily namedAs = PinFamily::CBUS;
-  pin = pinOfName(name, namedAs);
+  pin = pinOfName(lower, namedAs);
   if (pin < 0) {
-    return quoted(word) + (name.rfind("acbus", 0) == 0
+    return quoted(word) + (lower.rfind("acbus", 0) == 0
                                ? ": the pins of an FT232H are " + pinList(PinFamily::ACBUS)
                                : ": the pins are " + pinList(PinFamily::CBUS));
   }
@@ -81,6 +76,17 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
   family = namedAs;
   if (named[pin]) return std::string(pinName(namedAs, pin)) + " is named twice";
   named[pin] = true;
+  return "";
+}
+
+std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
+                         std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
+                         std::optional<PinFamily>& family) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos) return quoted(word) + " " + grammar.hint;
+  std::string error = parsePinName(word.substr(0, equals), word, named, pin, family);
+  if (!error.empty()) return error;
+  const std::string state = lowerCase(word.substr(equals + 1));
   if (state == "high" || state == "low") {
     setting = {true, state == "high"};
   } else if (state == "in" && grammar.inputs) {
@@ -96,12 +102,12 @@ std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
 
 std::string readLevels(const Subcommand&, const Words& words, const GivenOptions&,
                        Operands& operands) {
-  PinCondition& condition = operands.emplace<PinCondition>();
+  PinCondition& condition = operands.hold(PinCondition{});
   for (const std::string& word : words) {
     int pin = 0;
     PinSetting setting;
     std::string error =
-        parsePinWord(word, WAIT_PIN_WORDS, condition.named, setting, pin, condition.family);
+        parsePinWord(word, WAIT_PIN_WORDS, condition.named, setting, pin, operands.family);
     if (!error.empty()) return error;
     condition.levels.high[pin] = setting.high;
   }
@@ -125,6 +131,6 @@ std::string readOneDuration(const Subcommand& row, const Words& words, const Giv
   if (words.size() != 1) return name + " needs one DURATION, such as 100ms";
   const std::optional<std::uint32_t> milliseconds = parseDuration(words[0]);
   if (!milliseconds) return notADuration(words[0]);
-  operands = Pause{*milliseconds};
+  operands.hold(Pause{*milliseconds});
   return "";
 }

@@ -230,6 +230,9 @@ std::string helpText() {
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
       between two groups makes the next group a new write that much later
+  quorrel-cli toggle DEVICE CBUSn ... [--json]
+      read the pins, then drive each pin named to the other level, in one write;
+      a pin not named is an input
   quorrel-cli read DEVICE [--json]
       print the levels of the four pins
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
@@ -251,6 +254,8 @@ std::string helpText() {
       answered by one line (ok, error: or timeout:); the commands are
         set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
             as set, but only the pins named change
+        toggle CBUSn ...
+            as toggle, but only the pins named change
         read
             ok and the levels
         wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
@@ -293,8 +298,8 @@ options:
   --release            session: make every pin an input before the session
                        closes the device
   --drive-pins         check: drive each pin in turn, not read the EEPROM
-  --json               list, set, read, wait, watch, check, session: write the
-                       result, or the error, as one line of JSON
+  --json               list, set, toggle, read, wait, watch, check, session:
+                       write the result, or the error, as one line of JSON
 DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
 DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
 -- ends the options: a DESCRIPTION that starts with - goes after it, as in
@@ -500,6 +505,52 @@ std::vector<CliCase> sharedCliCases() {
        READ_FAILED,
        1,
        concat({listed(), transaction("B", "get failed")})},
+      // toggle
+      {"toggle: each pin named to the other level of its read, the rest inputs",
+       {"device 6 \"B\" inputs=0x5"},
+       {"toggle", "B", "CBUS0", "cbus1"},
+       "",
+       "",
+       0,
+       concat({listed(), {"open B", "get", "set 0x32", "close"}})},
+      {"toggle: the read fails, and nothing is written",
+       {"device 6 \"B\" fail-get"},
+       {"toggle", "B", "CBUS2"},
+       "",
+       READ_FAILED,
+       1,
+       concat({listed(), transaction("B", "get failed")})},
+      {"toggle: a pin setting is no pin name",
+       relay,
+       {"toggle", "Relay board", "CBUS0=high"},
+       "",
+       usageError("'CBUS0=high': toggle names pins only, such as CBUS0"),
+       2,
+       {}},
+      {"toggle: no pin named",
+       relay,
+       {"toggle", "Relay board"},
+       "",
+       usageError("toggle needs the pins to toggle, such as CBUS0"),
+       2,
+       {}},
+      {"toggle: a pin named twice",
+       relay,
+       {"toggle", "Relay board", "CBUS1", "cbus1"},
+       "",
+       usageError("CBUS1 is named twice"),
+       2,
+       {}},
+      {"toggle: in a session only the pins named change, from the levels read",
+       {"device 6 \"B\" serial=S1 inputs=0x0"},
+       {"session", "B"},
+       "ready\tS1\t0x0000\tfree\tB\nok\nok\nok CBUS0=high CBUS1=low CBUS2=low CBUS3=high\nerror: "
+       "toggle needs the pins to toggle, such as CBUS0\nok\n",
+       "",
+       2,
+       concat({listed(),
+               {"open B", "set 0x80", "get", "set 0x99", "get", "get", "set 0x98", "close"}}),
+       {"set CBUS3=low", "toggle CBUS0 CBUS3", "read", "toggle", "toggle CBUS0"}},
       // choosing the one device
       {"a twin of another kind by description: refused, no open",
        twins(),
@@ -737,7 +788,7 @@ std::vector<CliCase> sharedCliCases() {
        "error: unknown command '" +
            std::string(64, 'x') +
            "...'\n"
-           "ok quorrel-cli 1.0\nok set read wait sleep quit version help\n",
+           "ok quorrel-cli 1.0\nok set toggle read wait sleep quit version help\n",
        "",
        2,
        concat({listed(), {"open B", "set 0x10", "get", "close"}}),
@@ -1093,7 +1144,7 @@ std::vector<CliCase> sharedCliCases() {
        "\n"
        R"({"ok": true, "version": "1.0"})"
        "\n"
-       R"({"ok": true, "commands": ["set", "read", "wait", "sleep", "quit", "version", )"
+       R"({"ok": true, "commands": ["set", "toggle", "read", "wait", "sleep", "quit", "version", )"
        R"("help"]})"
        "\n"
        R"({"ok": true})"
@@ -1178,6 +1229,21 @@ std::vector<CliCase> sharedCliCases() {
        "quorrel-cli: timed out after 10ms waiting for ACBUS9=high\n",
        4,
        concat({listed(), {"open Hi-speed", "get", "get", "close"}})},
+      {"chips: an FT232H toggles its own pins",
+       chips(),
+       {"toggle", "Hi-speed", "ACBUS9"},
+       "",
+       "",
+       0,
+       concat({listed(), {"open Hi-speed", "get", "set 0x88", "close"}})},
+      {"chips: a CBUS name to toggle on an FT232H is refused before the board is opened",
+       chips(),
+       {"toggle", "Hi-speed", "CBUS0"},
+       "",
+       usageError("the board \"Hi-speed\" is an FT232H: its pins are ACBUS5, ACBUS6, ACBUS8 and "
+                  "ACBUS9"),
+       2,
+       listed()},
       {"chips: an X-series board's pins are CBUS0 to CBUS3",
        chips(),
        {"set", "Basic X", "CBUS3=low"},
