@@ -11,6 +11,7 @@
 
 #include "tests/cli_cases/cli_cases.h"
 #include "tests/e2e/call_log.h"
+#include "tests/e2e/console_events.h"
 #include "tests/e2e/running_quorrel.h"
 #include "tests/e2e/wrong_library.h"
 #include "tests/support/short_calls.h"
@@ -127,7 +128,9 @@ std::vector<std::size_t> indexesOf(const std::vector<TimedCall>& calls,
 // test framework drives it.
 class SessionThroughPipes {
  public:
-  explicit SessionThroughPipes(const Strings& words) {
+  // `inItsOwnConsole`: started as from a desktop shortcut, in a console window of its own
+  // (minimized, not made the active window).
+  explicit SessionThroughPipes(const Strings& words, bool inItsOwnConsole = false) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childInput = nullptr;
     HANDLE childOutput = nullptr;
@@ -142,12 +145,14 @@ class SessionThroughPipes {
     for (const std::string& word : words) commandLine += " " + quoteArgument(word);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.dwFlags = STARTF_USESTDHANDLES | (inItsOwnConsole ? STARTF_USESHOWWINDOW : 0);
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
     startup.hStdError = childOutput;
-    m_started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                               nullptr, nullptr, &startup, &m_process);
+    m_started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                               inItsOwnConsole ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr, &startup,
+                               &m_process);
     CloseHandle(childInput);
     CloseHandle(childOutput);
   }
@@ -166,6 +171,7 @@ class SessionThroughPipes {
   SessionThroughPipes& operator=(const SessionThroughPipes&) = delete;
 
   bool started() const { return m_started; }
+  DWORD processId() const { return m_process.dwProcessId; }
   void send(const std::string& line) {
     const std::string bytes = line + "\n";
     DWORD written = 0;
@@ -233,9 +239,11 @@ class QuorrelCliRun : public testing::Test {
         << "the simulator " << simulator << " is missing: the kit is incomplete";
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
+    // A parameterized test's name holds a '/'.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     const std::string base = std::string(folder) + "quorrel-cli-e2e-" +
-                             std::to_string(GetCurrentProcessId()) + "-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name();
+                             std::to_string(GetCurrentProcessId()) + "-" + name;
     m_scenario = base + "-scenario.txt";
     m_log = base + "-calls.log";
     m_output = base + "-stdout.txt";
@@ -782,6 +790,51 @@ TEST_F(QuorrelCliRun, AWatchWhoseReaderIsGoneEndsAtItsNextLineWithTheDeviceClose
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "close");
 }
+
+// A session in a console window of its own, stopped from it as a user stops it: Ctrl+C,
+// Ctrl+Break or closing the window. Whichever it is, the session makes every pin an input
+// (--release), closes the board and ends as an interrupted program. An event that cannot be
+// delivered here is named, and its case skipped, never passed.
+struct ConsoleStop {
+  const char* name;
+  const char* testName;
+  ConsoleEvent event;
+};
+
+void PrintTo(const ConsoleStop& stop, std::ostream* out) {
+  *out << stop.name;
+}
+
+class QuorrelCliStoppedFromItsConsole : public QuorrelCliRun,
+                                        public testing::WithParamInterface<ConsoleStop> {};
+
+TEST_P(QuorrelCliStoppedFromItsConsole, ReleasesAndClosesTheBoardAndEndsAsInterrupted) {
+  const ConsoleStop& stop = GetParam();
+  if (stop.event == ConsoleEvent::CLOSE && underWine()) {
+    GTEST_SKIP() << "the console closing cannot be delivered under Wine, which ends a console's "
+                    "programs without the close event";
+  }
+  writeScenario({"device 6 \"B\" serial=S1"});
+  SessionThroughPipes session({"session", "B", "--release"}, true);
+  ASSERT_TRUE(session.started());
+  ASSERT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  session.send("set CBUS0=low");
+  ASSERT_EQ(session.reply(), "ok");
+  const std::string undelivered = deliverConsoleEvent(session.processId(), stop.event);
+  if (!undelivered.empty()) {
+    GTEST_SKIP() << stop.name << " cannot be delivered here: " << undelivered;
+  }
+  ASSERT_TRUE(session.endsWithin(10000)) << "still running 10 s after " << stop.name;
+  EXPECT_EQ(session.exitStatus(), 0xC000013Au);
+  EXPECT_EQ(callsInShort(), concat({listed(), {"open B", "set 0x10", "set 0x00", "close"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, QuorrelCliStoppedFromItsConsole,
+    testing::Values(ConsoleStop{"Ctrl+C", "CtrlC", ConsoleEvent::CTRL_C},
+                    ConsoleStop{"Ctrl+Break", "CtrlBreak", ConsoleEvent::CTRL_BREAK},
+                    ConsoleStop{"the console closing", "ConsoleClosing", ConsoleEvent::CLOSE}),
+    [](const testing::TestParamInfo<ConsoleStop>& info) { return info.param.testName; });
 
 // The bench's file is looked at on every call: a board taken out of it while a session holds it
 // fails the session's next call, as a board pulled out does.
