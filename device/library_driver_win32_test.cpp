@@ -8,16 +8,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/utf8_path_win32.h"
+
 namespace {
 
 std::string temporaryPath(const char* name) {
-  char folder[MAX_PATH];
-  GetTempPathA(sizeof folder, folder);
-  return std::string(folder) + "quorrel-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+  return temporaryFolder() + "quorrel-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream file(path);
+  std::ifstream file(streamPath(path));
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -26,17 +26,18 @@ std::string readFile(const std::string& path) {
 class WithScenario : public testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(m_scenario) << "device 6 \"Alpha\" inputs=0x1\n"
-                                 "device 5 \"Other\"\n"
-                                 "device 6 \"Beta\" serial=B0001 location=0x0213 in-use\n";
-    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
+    std::ofstream(streamPath(m_scenario))
+        << "device 6 \"Alpha\" inputs=0x1\n"
+           "device 5 \"Other\"\n"
+           "device 6 \"Beta\" serial=B0001 location=0x0213 in-use\n";
+    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
+    setEnvironmentText("QUORREL_SIM_LOG", m_log);
   }
   void TearDown() override {
     SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", nullptr);
     SetEnvironmentVariableA("QUORREL_SIM_LOG", nullptr);
-    DeleteFileA(m_scenario.c_str());
-    DeleteFileA(m_log.c_str());
+    deleteFile(m_scenario);
+    deleteFile(m_log);
   }
   std::string log() const { return readFile(m_log); }
 
@@ -116,18 +117,17 @@ TEST(LibraryDriver, ReportsALibraryThatIsMissingRefusesToLoadOrLacksAnOperation)
 }
 
 TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  std::string folder(self);
+  std::string folder = modulePath(nullptr);
   folder.erase(folder.find_last_of('\\') + 1);
   const std::string planted = temporaryPath("planted");
-  CreateDirectoryA(planted.c_str(), nullptr);
+  CreateDirectoryW(widePath(planted).c_str(), nullptr);
   const std::string plantedLibrary = planted + "\\FTD2XX_planted.dll";
-  ASSERT_TRUE(CopyFileA((folder + "FTD2XX.dll").c_str(), plantedLibrary.c_str(), FALSE));
-  char cwd[MAX_PATH];
-  GetCurrentDirectoryA(sizeof cwd, cwd);
-  SetCurrentDirectoryA(planted.c_str());
-  SetEnvironmentVariableA("PATH", planted.c_str());
+  ASSERT_TRUE(
+      CopyFileW(widePath(folder + "FTD2XX.dll").c_str(), widePath(plantedLibrary).c_str(), FALSE));
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  SetCurrentDirectoryW(widePath(planted).c_str());
+  setEnvironmentText("PATH", planted);
 
   HMODULE usual = LoadLibraryA("FTD2XX_planted.dll");
   EXPECT_NE(usual, nullptr)
@@ -135,9 +135,9 @@ TEST(LibraryDriver, DoesNotLoadALibraryFromTheCurrentDirectoryOrPath) {
   if (usual) FreeLibrary(usual);
   EXPECT_FALSE(LibraryDriver(L"FTD2XX_planted.dll").loaded());
 
-  SetCurrentDirectoryA(cwd);
-  DeleteFileA(plantedLibrary.c_str());
-  RemoveDirectoryA(planted.c_str());
+  SetCurrentDirectoryW(cwd);
+  deleteFile(plantedLibrary);
+  RemoveDirectoryW(widePath(planted).c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "device/performance_clock_win32.h"
 #include "simulator/device_bench.h"
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
@@ -38,17 +39,11 @@ DeviceBench& bench() {
   return devices;
 }
 
-std::string environment(const char* name) {
-  char value[MAX_PATH * 2];
-  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
-
 // The text in one write: appended (FILE_APPEND_DATA, OPEN_ALWAYS) or as the whole file
 // (GENERIC_WRITE, CREATE_ALWAYS). A file that cannot be written is left as it is.
 void writeWhole(const std::string& path, const std::string& text, DWORD access, DWORD creation) {
-  HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   static_cast<void>(
@@ -63,7 +58,7 @@ void writeWhole(const std::string& path, const std::string& text, DWORD access, 
 template <class... Values>
 void log(std::int64_t began, const char* format, Values... values) {
   const std::int64_t ended = now();
-  const std::string path = environment("QUORREL_SIM_LOG");
+  const std::string path = environmentText("QUORREL_SIM_LOG");
   if (path.empty()) return;
   char text[1024];
   const int length = std::snprintf(text, sizeof text, format, values...);
@@ -103,7 +98,8 @@ struct FileStamp {
 
 FileStamp stampOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+  if (path.empty() || !GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &data))
+    return {};
   return {data.ftLastWriteTime, data.nFileSizeLow, true};
 }
 
@@ -114,13 +110,13 @@ std::optional<FileStamp>& lastRead() {
 }
 
 void readScenario() {
-  const std::string path = environment("QUORREL_SIM_SCENARIO");
+  const std::string path = environmentText("QUORREL_SIM_SCENARIO");
   lastRead() = stampOf(path);
   if (path.empty()) {
     bench().attach(defaultScenario());
     return;
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(streamPath(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   Scenario scenario =
@@ -133,7 +129,7 @@ void readScenario() {
 // changed, so that a device removed from it fails the calls on its open handles from the next
 // call on.
 void readScenarioWhenChanged() {
-  if (lastRead() && stampOf(environment("QUORREL_SIM_SCENARIO")) == *lastRead()) return;
+  if (lastRead() && stampOf(environmentText("QUORREL_SIM_SCENARIO")) == *lastRead()) return;
   readScenario();
 }
 
@@ -143,12 +139,9 @@ void readScenarioWhenChanged() {
 // anew starts a fresh bench.
 
 std::string sharedBenchPath() {
-  const std::string scenario = environment("QUORREL_SIM_SCENARIO");
+  const std::string scenario = environmentText("QUORREL_SIM_SCENARIO");
   if (!scenario.empty()) return scenario + ".bench";
-  char folder[MAX_PATH];
-  const DWORD length = GetTempPathA(sizeof folder, folder);
-  return (length > 0 && length < sizeof folder ? std::string(folder, length) : std::string()) +
-         "quorrel-simulator.bench";
+  return temporaryFolder() + "quorrel-simulator.bench";
 }
 
 // The mutex's name: one for each bench file, whatever the case of its path.
@@ -166,7 +159,7 @@ std::string mutexName(const std::string& path) {
 
 // The scenario file as the bench was made from it, as the bench file's first line says it.
 std::string scenarioLine() {
-  const FileStamp stamp = stampOf(environment("QUORREL_SIM_SCENARIO"));
+  const FileStamp stamp = stampOf(environmentText("QUORREL_SIM_SCENARIO"));
   char line[96];
   static_cast<void>(std::snprintf(line, sizeof line, "scenario %lu %lu %lu %d",
                                   static_cast<unsigned long>(stamp.written.dwLowDateTime),
@@ -187,7 +180,7 @@ bool processRuns(std::uint32_t process) {
 // none). A process that has ended holds nothing open.
 DeviceBench::SharedState readSharedBench(const std::string& path) {
   DeviceBench::SharedState state;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(streamPath(path), std::ios::binary);
   std::string line;
   if (!std::getline(file, line) || line != scenarioLine()) return state;
   while (std::getline(file, line)) {

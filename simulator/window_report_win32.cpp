@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/utf8_path_win32.h"
+
 namespace {
 
 std::string reportPath;
@@ -56,7 +58,7 @@ DWORD WINAPI inspect(void*) {
   HANDLE request = CreateEventA(nullptr, FALSE, FALSE, ("quorrel-inspect-request-" + pid).c_str());
   HANDLE done = CreateEventA(nullptr, FALSE, FALSE, ("quorrel-inspect-done-" + pid).c_str());
   while (WaitForSingleObject(request, INFINITE) == WAIT_OBJECT_0) {
-    if (FILE* file = std::fopen(reportPath.c_str(), "wb")) {
+    if (FILE* file = _wfopen(widePath(reportPath).c_str(), L"wb")) {
       EnumWindows(reportWindow, reinterpret_cast<LPARAM>(file));
       static_cast<void>(std::fclose(file));
     }
@@ -69,10 +71,8 @@ DWORD WINAPI inspect(void*) {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
-  char path[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableA("QUORREL_SIM_INSPECT", path, sizeof path);
-  if (length == 0 || length >= sizeof path) return TRUE;
-  reportPath.assign(path, length);
+  reportPath = environmentText("QUORREL_SIM_INSPECT");
+  if (reportPath.empty()) return TRUE;
   // The thread starts running once the loader is done with this library.
   if (HANDLE thread = CreateThread(nullptr, 0, inspect, nullptr, 0, nullptr)) CloseHandle(thread);
   return TRUE;

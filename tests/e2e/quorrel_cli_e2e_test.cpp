@@ -15,6 +15,7 @@
 #include "tests/e2e/running_quorrel.h"
 #include "tests/e2e/wrong_library.h"
 #include "tests/support/short_calls.h"
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
@@ -141,18 +142,18 @@ class SessionThroughPipes {
     SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
     const std::string& program = m_program;
-    std::string commandLine = quoteArgument(program);
-    for (const std::string& word : words) commandLine += " " + quoteArgument(word);
-    STARTUPINFOA startup{};
+    std::wstring commandLine = widePath(quoteArgument(program));
+    for (const std::string& word : words) commandLine += widePath(" " + quoteArgument(word));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES | (inItsOwnConsole ? STARTF_USESHOWWINDOW : 0);
     startup.wShowWindow = SW_SHOWMINNOACTIVE;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
     startup.hStdError = childOutput;
-    m_started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                               inItsOwnConsole ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr, &startup,
-                               &m_process);
+    m_started = CreateProcessW(widePath(program).c_str(), commandLine.data(), nullptr, nullptr,
+                               TRUE, inItsOwnConsole ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr,
+                               &startup, &m_process);
     CloseHandle(childInput);
     CloseHandle(childOutput);
   }
@@ -235,15 +236,13 @@ class QuorrelCliRun : public testing::Test {
   void SetUp() override {
     // Every case runs the program beside the simulator; without it each would fail for that.
     const std::string simulator = ownFolder() + "\\app\\FTD2XX.dll";
-    ASSERT_NE(GetFileAttributesA(simulator.c_str()), INVALID_FILE_ATTRIBUTES)
+    ASSERT_TRUE(fileExists(simulator))
         << "the simulator " << simulator << " is missing: the kit is incomplete";
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
     // A parameterized test's name holds a '/'.
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    const std::string base = std::string(folder) + "quorrel-cli-e2e-" +
-                             std::to_string(GetCurrentProcessId()) + "-" + name;
+    const std::string base =
+        temporaryFolder() + "quorrel-cli-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + name;
     m_scenario = base + "-scenario.txt";
     m_log = base + "-calls.log";
     m_output = base + "-stdout.txt";
@@ -253,7 +252,7 @@ class QuorrelCliRun : public testing::Test {
   void TearDown() override {
     for (const std::string& file :
          {m_scenario, m_scenario + ".bench", m_log, m_output, m_errors, m_steps})
-      DeleteFileA(file.c_str());
+      deleteFile(file);
   }
 
   // Another program on the bench as the last one left it: the scenario is not written anew.
@@ -270,24 +269,27 @@ class QuorrelCliRun : public testing::Test {
               const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
               const std::string& outputPath = "", const std::string& inputPath = "") {
     if (!m_keepBench) {
-      std::ofstream scenario(m_scenario, std::ios::binary);
+      std::ofstream scenario(streamPath(m_scenario), std::ios::binary);
       for (const std::string& line : bench) scenario << line << "\n";
     }
-    DeleteFileA(m_log.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
+    deleteFile(m_log);
+    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
+    setEnvironmentText("QUORREL_SIM_LOG", m_log);
 
-    std::string commandLine = quoteArgument(program);
-    for (const std::string& word : words) commandLine += " " + quoteArgument(word);
+    // The program's path as Windows holds it; the words in the code page the test gives them.
+    std::string words8;
+    for (const std::string& word : words) words8 += " " + quoteArgument(word);
+    std::wstring wideLine = widePath(quoteArgument(program)) + wide(words8, m_wordsCodePage);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileA(outputPath.empty() ? m_output.c_str() : outputPath.c_str(),
+    HANDLE output = CreateFileW(widePath(outputPath.empty() ? m_output : outputPath).c_str(),
                                 GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                 outputPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
-    HANDLE errors = CreateFileA(m_errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                CREATE_ALWAYS, 0, nullptr);
-    HANDLE input = inputPath.empty() ? nullptr
-                                     : CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                   &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE errors = CreateFileW(widePath(m_errors).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE input = inputPath.empty()
+                       ? nullptr
+                       : CreateFileW(widePath(inputPath).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                     &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -296,8 +298,7 @@ class QuorrelCliRun : public testing::Test {
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
     Outcome outcome;
-    std::wstring wideLine = wide(commandLine, m_wordsCodePage);
-    const bool started = CreateProcessW(wide(program, CP_ACP).c_str(), wideLine.data(), nullptr,
+    const bool started = CreateProcessW(widePath(program).c_str(), wideLine.data(), nullptr,
                                         nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(output);
     CloseHandle(errors);
@@ -351,7 +352,7 @@ class QuorrelCliRun : public testing::Test {
   // A file of the test's own with these lines, for standard input.
   std::string stepsFile(const Strings& lines) {
     {
-      std::ofstream steps(m_steps, std::ios::binary);
+      std::ofstream steps(streamPath(m_steps), std::ios::binary);
       for (const std::string& line : lines) steps << line << "\r\n";
     }
     return m_steps;
@@ -359,15 +360,15 @@ class QuorrelCliRun : public testing::Test {
   bool m_keepBench = false;
 
   void writeScenario(const Strings& bench) {
-    std::ofstream scenario(m_scenario, std::ios::binary);
+    std::ofstream scenario(streamPath(m_scenario), std::ios::binary);
     for (const std::string& line : bench) scenario << line << "\n";
-    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
-    DeleteFileA(m_log.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
+    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
+    deleteFile(m_log);
+    setEnvironmentText("QUORREL_SIM_LOG", m_log);
   }
   // The bench's file changed under a running program, the log kept.
   void rewriteScenario(const Strings& bench) {
-    std::ofstream scenario(m_scenario, std::ios::binary | std::ios::trunc);
+    std::ofstream scenario(streamPath(m_scenario), std::ios::binary | std::ios::trunc);
     for (const std::string& line : bench) scenario << line << "\n";
   }
   // The simulator's log as it stands, each line with its time.
@@ -1037,7 +1038,7 @@ TEST_F(QuorrelCliRun, ASessionReadsAStepsFileThatPowerShellWroteInUtf16) {
   }
   const std::string file = stepsFile({});
   {
-    std::ofstream out(file, std::ios::binary);
+    std::ofstream out(streamPath(file), std::ios::binary);
     out << bytes;
   }
   const Outcome outcome = run({"device 6 \"B\" inputs=0x5"}, {"session", "B"},

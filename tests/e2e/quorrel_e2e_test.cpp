@@ -14,6 +14,7 @@
 #include "tests/e2e/call_log.h"
 #include "tests/e2e/running_quorrel.h"
 #include "tests/e2e/wrong_library.h"
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class Quorrel : public testing::Test {
     // Every case drives the program beside the simulator; without it each would wait for
     // windows that never come.
     const std::string simulator = ownFolder() + "\\app\\FTD2XX.dll";
-    ASSERT_NE(GetFileAttributesA(simulator.c_str()), INVALID_FILE_ATTRIBUTES)
+    ASSERT_TRUE(fileExists(simulator))
         << "the simulator " << simulator << " is missing: the kit is incomplete";
     const std::string base = temporaryFolder() + "quorrel-e2e-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
@@ -48,11 +49,11 @@ class Quorrel : public testing::Test {
     m_scenario = base + "-scenario.txt";
     m_log = base + "-calls.log";
     m_report = base + "-inside.txt";
-    DeleteFileA(m_log.c_str());
+    deleteFile(m_log);
     writeScenario();
-    SetEnvironmentVariableA("QUORREL_SIM_SCENARIO", m_scenario.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_LOG", m_log.c_str());
-    SetEnvironmentVariableA("QUORREL_SIM_INSPECT", m_report.c_str());
+    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
+    setEnvironmentText("QUORREL_SIM_LOG", m_log);
+    setEnvironmentText("QUORREL_SIM_INSPECT", m_report);
   }
 
   void TearDown() override { endRun(); }
@@ -71,14 +72,8 @@ class Quorrel : public testing::Test {
     expectEveryOpenedHandleClosedOnce();
     m_program.reset();
     for (const std::string& file : {m_scenario, m_scenario + ".bench", m_log, m_report}) {
-      DeleteFileA(file.c_str());
+      deleteFile(file);
     }
-  }
-
-  static std::string temporaryFolder() {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return folder;
   }
 
   // --- the bench of simulated devices
@@ -98,7 +93,7 @@ class Quorrel : public testing::Test {
     writeScenario();
   }
   void writeScenario() {
-    std::ofstream file(m_scenario);
+    std::ofstream file(streamPath(m_scenario));
     for (const std::string& device : m_scenarioLines) file << device << "\n";
   }
   Strings calls() const { return logLines(readFile(m_log)); }

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/utf8_path_win32.h"
+
 namespace {
 
 constexpr UINT SEND_TIMEOUT_MS = 5000;
@@ -97,9 +99,7 @@ std::string windowText(HWND window) {
 }
 
 std::string ownFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
+  std::string folder = modulePath(nullptr);
   return folder.erase(folder.find_last_of('\\'));
 }
 
@@ -112,7 +112,7 @@ bool driverLibraryInstalled() {
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(streamPath(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -127,12 +127,13 @@ DWORD startAllowanceMs(const std::string& program, DWORD usualMs) {
 }
 
 RunningQuorrel::RunningQuorrel(const std::string& program, const std::string& folder) {
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  std::string commandLine = "\"" + program + "\"";
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+  std::wstring commandLine = L"\"" + widePath(program) + L"\"";
+  const std::wstring workingFolder = widePath(folder);
+  if (!CreateProcessW(widePath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
     return;
   }
   m_process = info.hProcess;

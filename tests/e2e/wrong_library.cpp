@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/running_quorrel.h"
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
@@ -30,22 +31,21 @@ std::vector<char> x64LibraryHead() {
 }  // namespace
 
 WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
-  char temporary[MAX_PATH];
-  GetTempPathA(sizeof temporary, temporary);
-  m_folder = std::string(temporary) + "quorrel wrong library " +
-             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
-  if (!CreateDirectoryA(m_folder.c_str(), nullptr)) return;
+  m_folder = temporaryFolder() + "quorrel wrong library " + std::to_string(GetCurrentProcessId()) +
+             "-" + std::to_string(GetTickCount());
+  if (!CreateDirectoryW(widePath(m_folder).c_str(), nullptr)) return;
   m_program = m_folder + program.substr(program.find_last_of('\\'));
-  if (!CopyFileA(program.c_str(), m_program.c_str(), FALSE)) return;
+  if (!CopyFileW(widePath(program).c_str(), widePath(m_program).c_str(), FALSE)) return;
   const std::string library = m_folder + "\\FTD2XX.dll";
   switch (kind) {
     case Kind::X64_LIBRARY: {
       const std::vector<char> head = x64LibraryHead();
-      std::ofstream(library, std::ios::binary).write(head.data(), static_cast<long>(head.size()));
+      std::ofstream(streamPath(library), std::ios::binary)
+          .write(head.data(), static_cast<long>(head.size()));
       break;
     }
     case Kind::TEXT_FILE:
-      std::ofstream(library, std::ios::binary) << "This is not a library.\r\n";
+      std::ofstream(streamPath(library), std::ios::binary) << "This is not a library.\r\n";
       break;
     case Kind::REFUSING_TO_LOAD:
     case Kind::LACKING_AN_OPERATION:
@@ -53,19 +53,19 @@ WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
       const std::string copied = kind == Kind::REFUSING_TO_LOAD       ? "FTD2XX_refusing.dll"
                                  : kind == Kind::LACKING_AN_OPERATION ? "FTD2XX_lacking.dll"
                                                                       : "FTD2XX_no_eeprom.dll";
-      if (!CopyFileA((ownFolder() + R"(\..\simulator\)" + copied).c_str(), library.c_str(),
-                     FALSE)) {
+      if (!CopyFileW(widePath(ownFolder() + R"(\..\simulator\)" + copied).c_str(),
+                     widePath(library).c_str(), FALSE)) {
         return;
       }
       break;
     }
   }
-  m_ready = GetFileAttributesA(library.c_str()) != INVALID_FILE_ATTRIBUTES;
+  m_ready = fileExists(library);
 }
 
 WrongLibraryFolder::~WrongLibraryFolder() {
-  for (const std::string& file : {m_folder + "\\FTD2XX.dll", m_program}) DeleteFileA(file.c_str());
-  RemoveDirectoryA(m_folder.c_str());
+  for (const std::string& file : {m_folder + "\\FTD2XX.dll", m_program}) deleteFile(file);
+  RemoveDirectoryW(widePath(m_folder).c_str());
 }
 
 std::vector<WrongLibraryCase> wrongLibraryCases() {

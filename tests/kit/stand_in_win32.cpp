@@ -28,14 +28,14 @@ void passes(const char* name) {
 }
 
 void startsAHangingChild() {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  SetEnvironmentVariableA("QUORREL_STAND_IN", "child");
-  std::string commandLine = std::string("\"") + self + "\" child";
-  STARTUPINFOA startup{};
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  SetEnvironmentVariableW(L"QUORREL_STAND_IN", L"child");
+  std::wstring commandLine = std::wstring(L"\"") + self + L"\" child";
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (CreateProcessA(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                      &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

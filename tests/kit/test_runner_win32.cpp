@@ -52,16 +52,26 @@ std::wstring ownFolder() {
   return path.substr(0, path.find_last_of(L'\\'));
 }
 
-std::string logPath() {
-  char folder[MAX_PATH];
-  const DWORD length = GetTempPathA(sizeof folder, folder);
+// A path as the console shows it, in the ANSI code page (a letter it lacks shows as '?').
+std::string shown(const std::wstring& text) {
+  const int size = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string converted(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), size, converted.data(), bytes, nullptr, nullptr);
+  return converted;
+}
+
+// In the user's temporary folder, whatever letters its path holds.
+std::wstring logPath() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   SYSTEMTIME now;
   GetLocalTime(&now);
   char name[64];
   static_cast<void>(std::snprintf(name, sizeof name, "quorrel-tests-%04u%02u%02u-%02u%02u%02u.log",
                                   now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                                   now.wSecond));
-  return std::string(folder, length < sizeof folder ? length : 0) + name;
+  return std::wstring(folder, length <= MAX_PATH ? length : 0) + wide(name);
 }
 
 class Handle {
@@ -82,8 +92,8 @@ class Handle {
 
 class Log {
  public:
-  explicit Log(const std::string& path)
-      : m_file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  explicit Log(const std::wstring& path)
+      : m_file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   bool ok() const { return m_file.valid(); }
   void write(const std::string& text) const {
@@ -363,14 +373,14 @@ int runKit(int argc, char** argv) {
   // The test programs run as they would without a debugger: Windows gives a debugged program its
   // debug heap unless told not to.
   SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
-  const std::string path = logPath();
+  const std::wstring path = logPath();
   const Log log(path);
   if (!log.ok()) {
-    say("run-tests: cannot write the log " + path);
+    say("run-tests: cannot write the log " + shown(path));
     return 1;
   }
   say("quorrel test kit: " + std::to_string(PROGRAM_COUNT) +
-      " test programs; their output goes to " + path);
+      " test programs; their output goes to " + shown(path));
   kit::Totals totals;
   int n = 0;
   for (const TestProgram& test : PROGRAMS) {

@@ -218,11 +218,12 @@ TEST(Resources, HoldTheAboutItemTextAndA32By32IconIn256Colours) {
 }
 
 TEST(Resources, CarryTheOneVersionEverywhereItIsShown) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::vector<char> info(GetFileVersionInfoSizeA(path, nullptr));
+  // The program's path in UTF-16: its folder's name may hold any letter.
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::vector<char> info(GetFileVersionInfoSizeW(path, nullptr));
   ASSERT_FALSE(info.empty());
-  ASSERT_TRUE(GetFileVersionInfoA(path, 0, static_cast<DWORD>(info.size()), info.data()));
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, static_cast<DWORD>(info.size()), info.data()));
   for (const char* name : {"FileVersion", "ProductVersion"}) {
     SCOPED_TRACE(name);
     char* value = nullptr;
