@@ -426,7 +426,8 @@ TEST_F(QuorrelCli, AWaitInASessionSaysWhenItsLevelsCameAfterTheLastWrite) {
 // watch: the first read, then each read that differs from the one before, with its time from the
 // first read and the pins that changed; it ends at --for, at the --until levels, at a failed read
 // or when a line cannot be written. Reads every 5 ms, each taking 0.3 ms: the n-th returns at
-// 5 (n - 1) + 0.3 ms after the first.
+// 5 (n - 1) + 0.3 ms after the first. Each --until case has a --for as well, so that a watch
+// that never sees its levels fails here instead of reading for ever.
 TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
   const Strings none{};
   const struct {
@@ -448,7 +449,7 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
        EXIT_DONE,
        5},
       {"--until: that read given last",
-       {"--until", "CBUS2=high"},
+       {"--until", "CBUS2=high", "--for", "10s"},
        {{2, 0x01}, {4, 0x05}},
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low",
         "t=6ms CBUS0=high CBUS1=low CBUS2=low CBUS3=low changed=CBUS0",
@@ -457,7 +458,7 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
        EXIT_DONE,
        4},
       {"--until already met at the first read: that line alone",
-       {"--until", "CBUS2=low", "CBUS3=low"},
+       {"--until", "CBUS2=low", "CBUS3=low", "--for", "10s"},
        {},
        {"t=0ms CBUS0=low CBUS1=low CBUS2=low CBUS3=low"},
        none,
@@ -481,7 +482,7 @@ TEST_F(QuorrelCli, WatchGivesEachChangeOnceWithItsTimeAndEndsAsAsked) {
        EXIT_DONE,
        2},
       {"an FT232H: its pins by their names, in text and JSON alike",
-       {"--until", "ACBUS8=high", "--json"},
+       {"--until", "ACBUS8=high", "--json", "--for", "10s"},
        {{2, 0x05}},
        {R"({"t_ms":0,"levels":{"ACBUS5":"low","ACBUS6":"low","ACBUS8":"low","ACBUS9":"low"},)"
         R"("changed":[]})",
