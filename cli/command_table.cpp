@@ -259,15 +259,17 @@ constexpr Subcommand SUBCOMMANDS[] = {
      &HOLD_A_SESSION},
 };
 
-// Whether a subcommand or a session's command has this name.
-constexpr bool isARowsName(std::string_view name) {
-  for (const Subcommand& row : SUBCOMMANDS) {
-    if (name == row.name) return true;
-  }
-  for (const Subcommand& row : SESSION_COMMANDS) {
-    if (name == row.name) return true;
+// Whether one of the rows has this name (by index: the algorithms are constexpr from C++20 on).
+template <std::size_t N>
+constexpr bool isNamedIn(const Subcommand (&rows)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name == rows[i].name) return true;
   }
   return false;
+}
+
+constexpr bool isARowsName(std::string_view name) {
+  return isNamedIn(SUBCOMMANDS, name) || isNamedIn(SESSION_COMMANDS, name);
 }
 
 // Every option of a command's own names its takers by their rows' names, and only such options.

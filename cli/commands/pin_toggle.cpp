@@ -10,7 +10,7 @@ namespace {
 // written, or nothing when a call failed.
 std::optional<PinSettings> toggle(CommandContext& context, PinSettings base) {
   DeviceScope& device = *context.device.open();
-  const PinsToToggle& pins = operandsOf<PinsToToggle>(context.command);
+  const auto& pins = operandsOf<PinsToToggle>(context.command);
   PinLevels levels;
   if (!device.read(levels)) return std::nullopt;
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {

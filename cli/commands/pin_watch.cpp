@@ -62,7 +62,7 @@ std::string readUntilLevels(const Subcommand& row, const Words& words, const Giv
 Outcome runWatch(CommandContext& context) {
   const WatchOptions options(context.command.options);
   // The parser gave levels exactly when --until was given.
-  const PinCondition* until = context.command.operands.find<PinCondition>();
+  const auto* until = context.command.operands.find<PinCondition>();
   CommandHost& host = context.host;
   followCaller(host, options);
   Clock& clock = context.host.clock();

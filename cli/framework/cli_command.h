@@ -83,6 +83,6 @@ struct CliCommand {
 template <class Operand>
 const Operand& operandsOf(const CliCommand& command) {
   static const Operand none{};
-  const Operand* found = command.operands.find<Operand>();
+  const auto* found = command.operands.find<Operand>();
   return found ? *found : none;
 }

@@ -1,5 +1,6 @@
 #include "cli/framework/command_rows.h"
 
+#include <algorithm>
 #include <string_view>
 
 bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inSession) {
@@ -11,8 +12,7 @@ bool takesOption(const Subcommand& subcommand, const OptionRow& option, bool inS
     case OptionRow::TakenBy::ITS_SUBCOMMANDS:
       break;
   }
-  for (const char* name : option.takers) {
-    if (name && std::string_view(name) == subcommand.name) return true;
-  }
-  return false;
+  return std::any_of(option.takers.begin(), option.takers.end(), [&](const char* name) {
+    return name && std::string_view(name) == subcommand.name;
+  });
 }

@@ -1,9 +1,9 @@
 #include "tests/e2e/console_events.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
@@ -17,15 +17,6 @@ constexpr DWORD HELPER_LIMIT_MS = 20000;
 // The helper is on the target's console while it sends: the event reaches it too.
 BOOL WINAPI ignoreTheEvent(DWORD) {
   return TRUE;
-}
-
-std::wstring ownPath() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return std::wstring(path.data(), length);
-    path.resize(path.size() * 2);
-  }
 }
 
 std::string why(DWORD status) {
@@ -46,9 +37,10 @@ std::string why(DWORD status) {
 
 std::string deliverConsoleEvent(DWORD processId, ConsoleEvent event) {
   const char* flag = DELIVER_CONSOLE_EVENT;
-  std::wstring commandLine =
-      L"\"" + ownPath() + L"\" " + std::wstring(flag, flag + std::strlen(flag)) + L" " +
-      std::to_wstring(static_cast<int>(event)) + L":" + std::to_wstring(processId);
+  std::wstring commandLine = L"\"" + widePath(modulePath(nullptr)) + L"\" " +
+                             std::wstring(flag, flag + std::strlen(flag)) + L" " +
+                             std::to_wstring(static_cast<int>(event)) + L":" +
+                             std::to_wstring(processId);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION helper{};

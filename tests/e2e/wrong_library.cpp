@@ -30,9 +30,9 @@ std::vector<char> x64LibraryHead() {
 
 }  // namespace
 
-WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind) {
-  m_folder = temporaryFolder() + "quorrel wrong library " + std::to_string(GetCurrentProcessId()) +
-             "-" + std::to_string(GetTickCount());
+WrongLibraryFolder::WrongLibraryFolder(const std::string& program, Kind kind)
+    : m_folder(temporaryFolder() + "quorrel wrong library " +
+               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())) {
   if (!CreateDirectoryW(widePath(m_folder).c_str(), nullptr)) return;
   m_program = m_folder + program.substr(program.find_last_of('\\'));
   if (!CopyFileW(widePath(program).c_str(), widePath(m_program).c_str(), FALSE)) return;
