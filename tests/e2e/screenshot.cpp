@@ -5,13 +5,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "res/resource.h"
 #include "tests/e2e/running_quorrel.h"
+#include "tests/support/utf8_path_win32.h"
 
 namespace {
 
-bool saveBitmap(HWND window, const char* path) {
+bool saveBitmap(HWND window, const std::string& path) {
   const Rect r = RunningQuorrel::rectOf(window);
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
@@ -29,7 +31,7 @@ bool saveBitmap(HWND window, const char* path) {
   BITMAPFILEHEADER file{
       0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
       sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(streamPath(path), std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof file);
   out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
   out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
@@ -48,12 +50,13 @@ int fail(const RunningQuorrel& program, const char* what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The paths in UTF-16, as Windows holds them: a folder's name may hold any letter.
+int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
     static_cast<void>(std::fputs("usage: quorrel_screenshot PROGRAM OUTPUT.bmp\n", stderr));
     return 2;
   }
-  RunningQuorrel program(argv[1]);
+  RunningQuorrel program(utf8Path(argv[1]));
   if (!program.started()) return fail(program, "the program did not start");
 
   HWND reminder = nullptr;
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(300);
 
-  if (!saveBitmap(dialog, argv[2])) return fail(program, "the picture could not be saved");
+  if (!saveBitmap(dialog, utf8Path(argv[2])))
+    return fail(program, "the picture could not be saved");
   RunningQuorrel::systemCommand(dialog, SC_CLOSE);
   if (!program.waitForEnd()) return fail(program, "the program did not end when closed");
   return 0;
