@@ -784,12 +784,13 @@ class SshServer:
             probe.bind(("127.0.0.1", 0))
             self.port = probe.getsockname()[1]
         config = os.path.join(here, "sshd_config")
-        with open(config, "w", encoding="ascii") as out:
+        # The temporary folder's path may hold spaces and any letter: sshd takes it quoted.
+        with open(config, "w", encoding="utf-8") as out:
             out.write(f"Port {self.port}\nListenAddress 127.0.0.1\n"
-                      f"HostKey {here}/host_key\nAuthorizedKeysFile {here}/authorized_keys\n"
+                      f'HostKey "{here}/host_key"\nAuthorizedKeysFile "{here}/authorized_keys"\n'
                       "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                       "PermitRootLogin yes\nStrictModes no\nUsePAM no\n"
-                      f"PidFile {here}/sshd.pid\n")
+                      f'PidFile "{here}/sshd.pid"\n')
         if os.geteuid() == 0:
             os.makedirs("/run/sshd", exist_ok=True)
         self.process = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config],
