@@ -1,10 +1,10 @@
 // How far standard input is read ahead of a session, and who waits for whom: the reader reads
 // while fewer than `mostHeld` bytes are held, then waits for room, which the session makes by
 // taking lines (waking the reader once, when a quarter of the bound is free); the session takes
-// whole lines, waits
-// when there is none yet, and ends at the end of input or at a stop. Memory stays bounded
-// whatever the caller sends. Single-threaded: the platform's reader thread and the session call
-// it under one lock, and do the waiting and waking it says; they only move bytes and events.
+// whole lines, waits when there is none yet, and ends at the end of input or at a stop. Memory
+// stays bounded whatever the caller sends. Single-threaded: the platform's reader thread and the
+// session call it under one lock, and do the waiting and waking it says; they only move bytes and
+// events.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "tests/e2e/console_events.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "tests/support/utf8_path_win32.h"
 
@@ -36,11 +36,9 @@ std::string why(DWORD status) {
 }  // namespace
 
 std::string deliverConsoleEvent(DWORD processId, ConsoleEvent event) {
-  const char* flag = DELIVER_CONSOLE_EVENT;
-  std::wstring commandLine = L"\"" + widePath(modulePath(nullptr)) + L"\" " +
-                             std::wstring(flag, flag + std::strlen(flag)) + L" " +
-                             std::to_wstring(static_cast<int>(event)) + L":" +
-                             std::to_wstring(processId);
+  std::wstring commandLine =
+      widePath("\"" + modulePath(nullptr) + "\" " + DELIVER_CONSOLE_EVENT + " " +
+               std::to_string(static_cast<int>(event)) + ":" + std::to_string(processId));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION helper{};

@@ -268,13 +268,8 @@ class QuorrelCliRun : public testing::Test {
   Outcome run(const Strings& bench, const Strings& words,
               const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
               const std::string& outputPath = "", const std::string& inputPath = "") {
-    if (!m_keepBench) {
-      std::ofstream scenario(streamPath(m_scenario), std::ios::binary);
-      for (const std::string& line : bench) scenario << line << "\n";
-    }
-    deleteFile(m_log);
-    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
-    setEnvironmentText("QUORREL_SIM_LOG", m_log);
+    if (!m_keepBench) rewriteScenario(bench);
+    useTheBench();
 
     // The program's path as Windows holds it; the words in the code page the test gives them.
     std::string words8;
@@ -360,10 +355,13 @@ class QuorrelCliRun : public testing::Test {
   bool m_keepBench = false;
 
   void writeScenario(const Strings& bench) {
-    std::ofstream scenario(streamPath(m_scenario), std::ios::binary);
-    for (const std::string& line : bench) scenario << line << "\n";
-    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
+    rewriteScenario(bench);
+    useTheBench();
+  }
+  // A fresh log, and the programs started from now on pointed at the scenario and the log.
+  void useTheBench() {
     deleteFile(m_log);
+    setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
     setEnvironmentText("QUORREL_SIM_LOG", m_log);
   }
   // The bench's file changed under a running program, the log kept.
