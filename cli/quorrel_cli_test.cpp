@@ -233,8 +233,8 @@ TEST_F(QuorrelCli, ASequenceIsOneOpenAndOneWritePerGroupEachItsWaitAfterTheLastR
             EXIT_DONE);
 
   EXPECT_EQ(host.errors, Strings{});
-  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open serial R1", "set 0x30",
-                                    "set 0x31", "set 0x00", "close"}));
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open location 0x00000213",
+                                    "set 0x30", "set 0x31", "set 0x00", "close"}));
   EXPECT_EQ(timed.gaps(), (std::vector<std::int64_t>{100000 + 1500, 3000 + 1500}))
       << "each wait counts from the end of the write before it, so no write that takes time "
          "can shorten the gap between two writes";
@@ -654,8 +654,8 @@ TEST_F(QuorrelCli, CheckStopsAtTheFirstFailedCallAndStillLeavesEveryPinAnInput) 
   }
 }
 
-// Each step opens the board again: by its serial number, so that a board swapped in under its
-// name between two steps is never driven.
+// Each step lists first and opens only its own board: a board swapped in under its name between
+// two steps is never opened, nor is anything more written.
 TEST_F(QuorrelCli, CheckDrivesOnlyItsOwnBoardWhenAnotherTakesItsNameBetweenSteps) {
   driver.attach({"B", "S1", 0x0213});
   int opens = 0;
@@ -667,27 +667,25 @@ TEST_F(QuorrelCli, CheckDrivesOnlyItsOwnBoardWhenAnotherTakesItsNameBetweenSteps
 
   EXPECT_EQ(run({"check", "B", "--drive-pins"}), EXIT_DEVICE_FAILED);
 
-  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x11", "close",
-                                    "open serial S1 failed", "open serial S1 failed"}))
-      << "the step, and the undo, refused by the stranger; nothing written to it";
-  ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0].rfind("quorrel-cli: could not open the device with the description "
-                                 "\"B\": the driver answered status 4",
-                                 0),
-            0u)
-      << host.errors[0];
+  EXPECT_EQ(calls.calls(), (Strings{"build-list", "copy-list", "build-list", "copy-list",
+                                    "open location 0x00000213", "set 0x11", "close", "build-list",
+                                    "copy-list", "build-list", "copy-list"}))
+      << "the step, and the undo, find the stranger and open nothing";
+  EXPECT_EQ(host.errors, Strings{"quorrel-cli: the board named \"B\" is now another one (serial "
+                                 "Y1, not S1); the session's board is gone"});
 }
 
-// A serial number another device shares names the board no more: its steps open it by the
-// description that chose it, as the driver's open by serial number could take the other one.
-TEST_F(QuorrelCli, CheckOpensByItsSerialNumberOnlyWhenThatNamesItAlone) {
+// Every step opens the board by the key its listing proved: here its port, as its serial number
+// is another device's too and the driver's open by it could take that one.
+TEST_F(QuorrelCli, CheckOpensEachStepByTheKeyItsListingProved) {
   driver.attach({"B", "S1", 0x0213});
   driver.attach({"Other", "S1", 0x0214, false, 7});
 
   run({"check", "B", "--drive-pins"});
 
-  EXPECT_EQ(callsOf("open B"), 17) << "every step by the description: 8 writes, 8 reads, the last";
-  EXPECT_EQ(callsOf("open serial"), 0);
+  EXPECT_EQ(callsOf("open location 0x00000213"), 17)
+      << "every step by its location: 8 writes, 8 reads, the last";
+  EXPECT_EQ(callsOf("build-list"), 18) << "the choice, then one listing before each open";
 }
 
 // --- what every command shares

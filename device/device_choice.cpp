@@ -25,11 +25,6 @@ bool ListedDevice::pinDevice() const {
   return chipOf(typeCode) != Chip::OTHER;
 }
 
-bool sameBoard(const ListedDevice& a, const ListedDevice& b) {
-  if (a.serialNumber.empty() != b.serialNumber.empty()) return false;
-  return a.serialNumber.empty() ? a.location == b.location : a.serialNumber == b.serialNumber;
-}
-
 ListedDevice listedDevice(const DeviceInfoRecord& record) {
   return {fieldText(record.description).text, fieldText(record.serialNumber).text,
           record.locationId, (record.flags & DEVICE_OPENED_ELSEWHERE) != 0, record.typeCode};

@@ -25,10 +25,6 @@ struct ListedDevice {
   Chip chip() const { return chipOf(typeCode); }
 };
 
-// Whether two records are one board: a board is known by its serial number, or, when it has
-// none, by its location (the USB port it is plugged into), never by its description.
-bool sameBoard(const ListedDevice& a, const ListedDevice& b);
-
 // The record's fields, each text read to its field's end at most.
 ListedDevice listedDevice(const DeviceInfoRecord& record);
 

@@ -84,8 +84,6 @@ std::optional<PinVerdicts> judgeEachPin(Transactions& steps, const CommandHost& 
 
 Outcome runDriveCheck(CommandContext& context) {
   const NamedDevice& name = context.command.device;
-  const ListedDevice chosen = *context.device.chosen();
-  const bool serialNamesIt = context.device.serialNamesIt();
   Transactions steps(context.device, name);
   const std::optional<PinVerdicts> verdicts = judgeEachPin(steps, context.host);
 
@@ -94,7 +92,7 @@ Outcome runDriveCheck(CommandContext& context) {
   if (!verdicts) {
     if (steps.wrote()) {
       HeldDevice quiet(context.driver, context.host, HeldDevice::Failures::QUIET);
-      quiet.choose(chosen, serialNamesIt);
+      quiet.holdSame(context.device);
       Transactions(quiet, name).write(PinSettings{});
     }
     return steps.failure();

@@ -101,8 +101,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        [](FakeDriver& d) { d.failSets(1); },
        {READY, "< set CBUS0=low", WRITE_FAILED, "< set CBUS1=low", "ok", "< read",
         "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-       {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "set 0x20", "get",
-        "close"},
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open location 0x00000213",
+        "set 0x20", "get", "close"},
        EXIT_DEVICE_FAILED},
       {"--stop-on-error ends at the first reply that is not ok",
        {"B", "--stop-on-error"},
@@ -140,7 +140,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
        {"read", "read"},
        [](FakeDriver& d) { d.failGets(1); },
        {READY, "< read", READ_FAILED, "< read", "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low"},
-       {"get failed", "close", "build-list", "copy-list", "open serial S1", "get", "close"},
+       {"get failed", "close", "build-list", "copy-list", "open location 0x00000213", "get",
+        "close"},
        EXIT_DEVICE_FAILED},
       {"a second failure is told in its own words",
        device,
@@ -150,8 +151,8 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
          d.failGet();
        },
        {READY, "< set CBUS0=low", WRITE_FAILED, "< read", READ_FAILED},
-       {"set 0x10 failed", "close", "build-list", "copy-list", "open serial S1", "get failed",
-        "close"},
+       {"set 0x10 failed", "close", "build-list", "copy-list", "open location 0x00000213",
+        "get failed", "close"},
        EXIT_DEVICE_FAILED},
       {"wait reached and sleep",
        device,
@@ -179,7 +180,7 @@ TEST(Session, AnswersEachLineWithOneReplyBeforeReadingTheNext) {
     const Strings& made = rig.calls.calls();
     ASSERT_GE(made.size(), 3u);
     EXPECT_EQ(Strings(made.begin(), made.begin() + 3),
-              (Strings{"build-list", "copy-list", "open B"}));
+              (Strings{"build-list", "copy-list", "open location 0x00000213"}));
     EXPECT_EQ(Strings(made.begin() + 3, made.end()), c.calls);
   }
 }
@@ -202,9 +203,10 @@ TEST(Session, AFailedRestoringWriteAfterAReopenIsAFailureAndTheNextCommandListsA
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"})
       << "only once the pins were set again";
   EXPECT_EQ(rig.calls.calls(),
-            (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
-                     "build-list", "copy-list", "open serial S1", "set 0x10 failed", "close",
-                     "build-list", "copy-list", "open serial S1", "set 0x10", "get", "close"}))
+            (Strings{"build-list", "copy-list", "open location 0x00000213", "set 0x10",
+                     "get failed", "close", "build-list", "copy-list", "open location 0x00000213",
+                     "set 0x10 failed", "close", "build-list", "copy-list",
+                     "open location 0x00000213", "set 0x10", "get", "close"}))
       << "reopened by its serial number, so that no other board can take its place";
 }
 
@@ -225,7 +227,8 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
       (Strings{
           R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
           R"({"ok":true})", failed,
-          R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"S1","location":"0x0213"})",
+          R"({"ok":true,)" + levels +
+              R"(,"reopened":true,"type":6,"serial":"S1","location":"0x0213"})",
           R"({"ok":true,)" + levels + "}"}));
   EXPECT_EQ(rig.host.errors,
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"});
@@ -249,14 +252,14 @@ TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
        READY,
        "error: the board named \"B\" is now another one (serial Y1, not S1); the session's "
        "board is gone",
-       "open serial S1"},
+       "open location 0x00000213"},
       {"known by its location, having no serial number",
        {"B", "", 0x0213},
        {"B", "", 0x0214},
        "ready\t-\t0x0213\tfree\tB",
        "error: the board named \"B\" is now another one (location 0x0214, not 0x0213); the "
        "session's board is gone",
-       "open B"},
+       "open location 0x00000213"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,9 +286,9 @@ TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
     EXPECT_EQ(host.output, (Strings{c.ready, "ok", READ_FAILED, c.refusal, c.refusal,
                                     "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low"}));
     EXPECT_EQ(calls.calls(),
-              (Strings{"build-list", "copy-list", "open B", "set 0x10", "get failed", "close",
-                       "build-list", "copy-list", "build-list", "copy-list", "build-list",
-                       "copy-list", c.reopen, "set 0x10", "get", "close"}))
+              (Strings{"build-list", "copy-list", "open location 0x00000213", "set 0x10",
+                       "get failed", "close", "build-list", "copy-list", "build-list", "copy-list",
+                       "build-list", "copy-list", c.reopen, "set 0x10", "get", "close"}))
         << "nothing opened or written while another board has the name";
   }
 }
@@ -335,7 +338,8 @@ TEST(Session, AStopEndsItAfterTheCommandUnderWayWithTheDeviceClosed) {
   EXPECT_EQ(runQuorrelCli({"session", "B"}, rig.host), EXIT_INTERRUPTED);
 
   EXPECT_EQ(rig.driver.calls().back(), "close handle=1");
-  EXPECT_EQ(rig.calls.calls(), (Strings{"build-list", "copy-list", "open B", "set 0x10", "close"}));
+  EXPECT_EQ(rig.calls.calls(),
+            (Strings{"build-list", "copy-list", "open location 0x00000213", "set 0x10", "close"}));
 }
 
 TEST(Session, EndsOnceAReplyCannotBeWrittenAndReadsNoMore) {
@@ -348,7 +352,8 @@ TEST(Session, EndsOnceAReplyCannotBeWrittenAndReadsNoMore) {
   EXPECT_EQ(rig.host.input, (Strings{"read", "set CBUS0=low"}))
       << "nothing read after the ready line";
   EXPECT_EQ(rig.host.errors, Strings{"quorrel-cli: could not write to standard output"});
-  EXPECT_EQ(rig.calls.calls(), (Strings{"build-list", "copy-list", "open B", "close"}));
+  EXPECT_EQ(rig.calls.calls(),
+            (Strings{"build-list", "copy-list", "open location 0x00000213", "close"}));
 }
 
 // --release: whatever ends the session, one write making every pin an input, then the close;

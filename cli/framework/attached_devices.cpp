@@ -82,13 +82,13 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, Lis
 
 namespace {
 
-// The outcome of a choice among the attached devices, and the one chosen.
+// The outcome of a choice among the attached devices, and the index of the one chosen.
 Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devices,
-                 std::optional<ListedDevice>& chosen) {
+                 std::optional<std::size_t>& chosen) {
   const DeviceChoice choice = chooseDevice(devices, name.key());
   switch (choice.verdict) {
     case DeviceChoice::Verdict::ONE:
-      chosen = devices[choice.candidates.front()];
+      chosen = choice.candidates.front();
       return Outcome::done();
     case DeviceChoice::Verdict::NONE:
       return Outcome::failed(EXIT_DEVICE_FAILED,
@@ -107,16 +107,6 @@ Outcome chosenBy(const NamedDevice& name, const std::vector<ListedDevice>& devic
   return refusal;
 }
 
-// What a board is known by: "X1", or for a board without a serial number "0x0213".
-std::string identityOf(const ListedDevice& device) {
-  return device.serialNumber.empty() ? locationText(device.location) : device.serialNumber;
-}
-
-// "serial X1", or "location 0x0213".
-std::string identityText(const ListedDevice& device) {
-  return (device.serialNumber.empty() ? "location " : "serial ") + identityOf(device);
-}
-
 // "the board named "Bench"", "the board with the serial number ...", "the board at the location
 // 0x0213".
 std::string boardNamed(const NamedDevice& name) {
@@ -129,44 +119,62 @@ std::string boardNamed(const NamedDevice& name) {
   return "the board named \"" + name.text + "\"";
 }
 
-}  // namespace
-
-Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
-                          std::optional<ListedDevice>& chosen, bool& serialNamesIt) {
-  chosen.reset();
-  serialNamesIt = false;
-  const AttachedDevices attached = listAttachedDevices(driver, host);
-  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  Outcome outcome = chosenBy(name, attached.devices, chosen);
-  if (chosen && !chosen->serialNumber.empty()) {
-    const DeviceKey bySerial{OPEN_BY_SERIAL_NUMBER, chosen->serialNumber.c_str(), 0};
-    serialNamesIt = chooseDevice(attached.devices, bySerial).verdict == DeviceChoice::Verdict::ONE;
+// Why the held board is not there to be opened, told by what now has its name.
+Outcome heldBoardMissing(const NamedDevice& name, const BoardIdentity& held,
+                         BoardIdentity::Search::Verdict verdict,
+                         const std::vector<ListedDevice>& devices) {
+  const std::string board = "the session's board (" + held.text() + ")";
+  if (verdict == BoardIdentity::Search::Verdict::SEVERAL) {
+    return Outcome::failed(EXIT_DEVICE_FAILED, board +
+                                                   " cannot be told from another attached "
+                                                   "device with its serial number and location; "
+                                                   "unplug the other");
   }
-  return outcome;
+  std::optional<std::size_t> named;
+  Outcome refusal = chosenBy(name, devices, named);
+  if (named) {
+    return Outcome::failed(EXIT_DEVICE_FAILED, boardNamed(name) + " is now another one (" +
+                                                   held.differenceFrom(devices[*named]) +
+                                                   "); the session's board is gone");
+  }
+  if (!refusal.candidates.empty()) {
+    return Outcome::failed(EXIT_DEVICE_FAILED,
+                           board + " is gone; " + std::to_string(refusal.candidates.size()) +
+                               " other attached devices have " + nameText(name));
+  }
+  return refusal;
 }
 
-Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,
-                              const CommandHost& host, std::optional<ListedDevice>& chosen) {
-  chosen.reset();
+}  // namespace
+
+Outcome findBoard(const NamedDevice& name, std::optional<BoardIdentity>& held, Driver& driver,
+                  const CommandHost& host, std::optional<FoundBoard>& found) {
+  found.reset();
   const AttachedDevices attached = listAttachedDevices(driver, host);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
-  std::optional<ListedDevice> named;
-  Outcome refusal = chosenBy(name, attached.devices, named);
-  if (!named) return refusal;
-  if (!sameBoard(*named, held)) {
-    // "(serial Y1, not X1)"; the kind of both is said when they differ.
-    const bool sameKind = named->serialNumber.empty() == held.serialNumber.empty();
+  const std::vector<ListedDevice>& devices = attached.devices;
+  std::size_t index = 0;
+  if (held) {
+    const BoardIdentity::Search search = held->findIn(devices);
+    if (search.verdict != BoardIdentity::Search::Verdict::FOUND) {
+      return heldBoardMissing(name, *held, search.verdict, devices);
+    }
+    index = search.index;
+  } else {
+    std::optional<std::size_t> named;
+    Outcome refusal = chosenBy(name, devices, named);
+    if (!named) return refusal;
+    index = *named;
+    held = BoardIdentity::of(devices, index);
+  }
+  const std::optional<ProvenKey> key = provenKey(devices, index);
+  if (!key) {
     return Outcome::failed(EXIT_DEVICE_FAILED,
-                           boardNamed(name) + " is now another one (" + identityText(*named) +
-                               ", not " + (sameKind ? identityOf(held) : identityText(held)) +
-                               "); the session's board is gone");
+                           "no key opens the board alone: other attached devices have its "
+                           "location, its serial number and its description; unplug them");
   }
-  if (held.serialNumber.empty()) {
-    chosen = named;
-    return Outcome::done();
-  }
-  const NamedDevice bySerial{OPEN_BY_SERIAL_NUMBER, held.serialNumber, 0};
-  return chosenBy(bySerial, attached.devices, chosen);
+  found = FoundBoard{devices[index], *key};
+  return Outcome::done();
 }
 
 std::string otherKindsAttached(const std::vector<ListedDevice>& devices) {

@@ -10,6 +10,7 @@
 #include "cli/framework/cli_command.h"
 #include "cli/framework/command_host.h"
 #include "cli/framework/outcome.h"
+#include "device/board_identity.h"
 #include "device/device_choice.h"
 #include "device/driver.h"
 
@@ -26,20 +27,20 @@ enum class ListOrder { AS_THE_DIALOG_SORTS, AS_THE_DRIVER_GAVE };
 AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host,
                                     ListOrder order = ListOrder::AS_THE_DIALOG_SORTS);
 
-// The one pin device the name matches, as listed, into `chosen`. When the listing failed, or the
-// name matches no pin device, or matches several records of which one is a pin device, gives the
-// refusal's outcome (the several as its candidates) and leaves `chosen` empty.
-// `serialNamesIt` says whether the chosen board's serial number names it alone among every record
-// listed, so that it may be opened by it.
-Outcome chooseNamedDevice(const NamedDevice& name, Driver& driver, const CommandHost& host,
-                          std::optional<ListedDevice>& chosen, bool& serialNamesIt);
+// The board a command works on, as the listing just made shows it, and the key that listing
+// proves for it.
+struct FoundBoard {
+  ListedDevice record;
+  ProvenKey key;
+};
 
-// As chooseNamedDevice, for a holder that has chosen `held` before and must never open another
-// board: the name must still choose one board, and that board must be `held` (by its serial
-// number, else its location); with a serial number, that must name it alone too, as it is then
-// opened by it. Another board under the name is refused, naming both.
-Outcome chooseHeldDeviceAgain(const NamedDevice& name, const ListedDevice& held, Driver& driver,
-                              const CommandHost& host, std::optional<ListedDevice>& chosen);
+// Lists the attached devices, then finds the board in them. With no board held, the one pin
+// device the name chooses becomes the held board; when one is held, the board is found by its
+// identity alone, and the name only tells what has taken its place. Into `found` when the board
+// is there, alone, and some key opens it alone; else gives the refusal's outcome (a name that
+// matches several records gives them as its candidates) and leaves `found` empty.
+Outcome findBoard(const NamedDevice& name, std::optional<BoardIdentity>& held, Driver& driver,
+                  const CommandHost& host, std::optional<FoundBoard>& found);
 
 // " 2 devices of other kinds are attached (type codes 7 and 8): see quorrel-cli list --all", or
 // for one " 1 device of another kind is attached (type code 7): see ...": what follows the notice

@@ -16,13 +16,6 @@ std::string descriptionLine(const std::string& description) {
   return description.empty() ? "\"\"" : printable(description);
 }
 
-std::string locationText(std::uint32_t location) {
-  char text[16];
-  static_cast<void>(
-      std::snprintf(text, sizeof text, "0x%04lX", static_cast<unsigned long>(location)));
-  return text;
-}
-
 std::string deviceFields(const ListedDevice& device) {
   return (device.serialNumber.empty() ? "-" : printable(device.serialNumber)) + "\t" +
          locationText(device.location) + "\t" + (device.openedElsewhere ? "in-use" : "free") +

@@ -7,6 +7,7 @@
 
 #include "cli/framework/cli_command.h"
 #include "device/device_choice.h"
+#include "device/location_text.h"
 
 // "A10K1234\t0x0213\tfree\tUSB Serial": serial number (- when empty), location, whether
 // another program has it open, description, as a session's ready line gives them. A control byte
@@ -23,9 +24,6 @@ std::string printable(std::string text);
 
 // A description as plain list shows it: printable, and "" when empty, never a blank line.
 std::string descriptionLine(const std::string& description);
-
-// "0x0213": at least four upper-case hex digits.
-std::string locationText(std::uint32_t location);
 
 // What the name says, in a sentence: the description "X", the serial number "X", the location
 // 0x0213.

@@ -27,13 +27,16 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
   if (needs == Action::Needs::EEPROM_READ && !m_driver.canReadEeprom()) {
     return Outcome::failed(EXIT_DEVICE_FAILED, NO_EEPROM_READ);
   }
-  if (!m_chosen) {
-    Outcome refusal = m_held ? chooseHeldDeviceAgain(name, *m_held, m_driver, m_host, m_chosen)
-                             : chooseNamedDevice(name, m_driver, m_host, m_chosen, m_serialNamesIt);
-    if (!m_chosen) return refusal;
-    // Chosen again, the board's serial number names it alone (or it has none).
-    if (m_held) m_serialNamesIt = !m_held->serialNumber.empty();
-    if (!m_held) m_held = m_chosen;
+  std::optional<ProvenKey> key;
+  if (!m_chosen || (use == DeviceUse::HELD_OPEN && !m_open)) {
+    std::optional<FoundBoard> found;
+    Outcome refusal = findBoard(name, m_held, m_driver, m_host, found);
+    if (!found) {
+      m_chosen.reset();
+      return refusal;
+    }
+    m_chosen = found->record;
+    key = found->key;
   }
   // Told before the board is opened or anything is written.
   if (pinsNamed && *pinsNamed != pinFamilyOf(m_chosen->chip())) {
@@ -48,15 +51,9 @@ Outcome HeldDevice::prepare(const NamedDevice& name, DeviceUse use, Action::Need
   }
   if (use == DeviceUse::CHOSEN || m_open) return Outcome::done();
 
-  const bool bySerial = m_openedBefore && m_serialNamesIt;
-  const DeviceKey key =
-      bySerial ? DeviceKey{OPEN_BY_SERIAL_NUMBER, m_held->serialNumber.c_str(), 0} : name.key();
-  m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, key,
+  m_open.emplace(DeviceAccess{m_driver, m_notices}, m_slot, key->key(),
                  DeviceScope::AfterFailedOpen::DO_NOTHING);
-  if (m_open->opened()) {
-    m_openedBefore = true;
-    return Outcome::done();
-  }
+  if (m_open->opened()) return Outcome::done();
   Outcome refusal =
       Outcome::failed(EXIT_DEVICE_FAILED, openFailureLine(name, *m_chosen, m_open->openStatus()));
   forget();

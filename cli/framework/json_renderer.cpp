@@ -126,6 +126,7 @@ void JsonRenderer::reply(const Outcome& outcome) {
   }
   if (outcome.reopened) {
     reply["reopened"] = true;
+    reply["type"] = outcome.reopened->typeCode;
     reply["serial"] = values.text(outcome.reopened->serialNumber);
     reply["location"] = locationText(outcome.reopened->location);
   }

@@ -17,7 +17,7 @@
 //                      {"ok": false, "status": 2, "error": "..."} or
 //                      {"ok": false, "status": 4, "timeout": true, "levels": {...}}; a reply
 //                      whose command first opened the device again has "reopened": true and
-//                      the board's "serial" and "location"
+//                      the board's "type" (as the ready line's), "serial" and "location"
 // The driver's text, and the caller's words a message quotes, go through the host's conversion
 // to UTF-8 and are escaped as JSON says.
 #pragma once

@@ -43,14 +43,15 @@ Strings eepromRead(const std::string& device) {
 }
 
 // A check that drives the pins: for each pin a write driving it alone High and a read, then Low
-// and a read, then the last write making every pin an input.
+// and a read, then the last write making every pin an input; each open after a listing that
+// finds the board again.
 Strings drivingCheck(const std::string& device) {
   Strings calls = listed();
   for (const char* mask : {"0x11", "0x10", "0x22", "0x20", "0x44", "0x40", "0x88", "0x80"}) {
-    calls = concat(
-        {calls, transaction(device, std::string("set ") + mask), transaction(device, "get")});
+    calls = concat({calls, listed(), transaction(device, std::string("set ") + mask), listed(),
+                    transaction(device, "get")});
   }
-  return concat({calls, transaction(device, "set 0x00")});
+  return concat({calls, listed(), transaction(device, "set 0x00")});
 }
 
 // A board of each chip quorrel-cli drives, and devices of codes it never opens.
@@ -548,8 +549,9 @@ std::vector<CliCase> sharedCliCases() {
        "toggle needs the pins to toggle, such as CBUS0\nok\n",
        "",
        2,
-       concat({listed(),
-               {"open B", "set 0x80", "get", "set 0x99", "get", "get", "set 0x98", "close"}}),
+       concat(
+           {listed(),
+            {"open serial S1", "set 0x80", "get", "set 0x99", "get", "get", "set 0x98", "close"}}),
        {"set CBUS3=low", "toggle CBUS0 CBUS3", "read", "toggle", "toggle CBUS0"}},
       // choosing the one device
       {"a twin of another kind by description: refused, no open",
@@ -592,14 +594,14 @@ std::vector<CliCase> sharedCliCases() {
        "CBUS0=high CBUS1=low CBUS2=high CBUS3=low\n",
        "",
        0,
-       concat({listed(), transaction("My Board", "get")})},
+       concat({listed(), transaction("location 0x00000213", "get")})},
       {"a board of type 5, by serial number",
        {"device 5 \"My Board\" serial=M1 location=0x0213"},
        {"set", "--serial", "M1", "CBUS0=low"},
        "",
        "",
        0,
-       concat({listed(), transaction("serial M1", "set 0x10")})},
+       concat({listed(), transaction("location 0x00000213", "set 0x10")})},
       {"a board of type 5, by location",
        {"device 5 \"My Board\" serial=M1 location=0x0213 inputs=0x0 inputs-after=100ms:0x4"},
        {"wait", "--location", "0x0213", "CBUS2=high", "--every", "200ms"},
@@ -735,7 +737,8 @@ std::vector<CliCase> sharedCliCases() {
        "ok CBUS0=low CBUS1=high CBUS2=high CBUS3=low\nerror: unknown command 'frobnicate'\nok\n",
        "",
        2,
-       concat({listed(), {"open B", "get", "set 0x22", "get", "set 0x32", "get", "close"}}),
+       concat({listed(),
+               {"open location 0x00000301", "get", "set 0x22", "get", "set 0x32", "get", "close"}}),
        {"read", "set CBUS1=high", "read", "set CBUS0=low", "read", "frobnicate", "quit"}},
       {"session: a board pulled out and plugged back in is opened again",
        // Out from 500 ms after the open to 1500 ms: the first write comes well before, the reads
@@ -776,7 +779,7 @@ std::vector<CliCase> sharedCliCases() {
        "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n",
        "",
        2,
-       concat({listed(), {"open B", "set 0x10", "get", "close"}}),
+       concat({listed(), {"open serial S1", "set 0x10", "get", "close"}}),
        {"\xEF\xBB\xBFset CBUS0=low", "set CBUS1=l\xCE\xA9w", "\xE9", "read"}},
       {"session: a steps file's line endings and odd bytes",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
@@ -791,7 +794,7 @@ std::vector<CliCase> sharedCliCases() {
            "ok quorrel-cli 1.0\nok set toggle read wait sleep quit version help\n",
        "",
        2,
-       concat({listed(), {"open B", "set 0x10", "get", "close"}}),
+       concat({listed(), {"open serial S1", "set 0x10", "get", "close"}}),
        {"set CBUS0=low", "read\r", "", std::string("set\0CBUS0=low", 13), std::string(5000, 'y'),
         "set CBUS0=hi\x01gh", "s\xE9t CBUS0=low", std::string(200, 'x'), "version", "help"}},
       {"session: a board that cannot be opened",
@@ -825,7 +828,7 @@ std::vector<CliCase> sharedCliCases() {
        "status 3 (device not opened); another program may have it open, or its driver is the "
        "serial-port one only\n",
        1,
-       concat({listed(), {"open B failed"}})},
+       concat({listed(), listed(), {"open B failed"}})},
       // check by the EEPROM
       {"check: all four pins are I/O pins",
        {"device 6 \"B\""},
@@ -1151,7 +1154,7 @@ std::vector<CliCase> sharedCliCases() {
        "\n",
        "",
        4,
-       concat({listed(), {"open B", "get", "set 0x22", "get", "get", "close"}}),
+       concat({listed(), {"open location 0x00000301", "get", "set 0x22", "get", "get", "close"}}),
        {"read", "set CBUS1=high", "wait CBUS2=high --timeout 1ms", std::string("fr\xE9") + "d",
         "version", "help", "quit"}},
       {"usage: a pin that is none",
@@ -1190,7 +1193,7 @@ std::vector<CliCase> sharedCliCases() {
        "ACBUS5=high ACBUS6=low ACBUS8=high ACBUS9=low\n",
        "",
        0,
-       concat({listed(), transaction("Hi-speed", "get")})},
+       concat({listed(), transaction("location 0x00000208", "get")})},
       {"chips: an FT232H's levels in JSON",
        chips(),
        {"read", "--serial", "H8", "--json"},
@@ -1198,14 +1201,14 @@ std::vector<CliCase> sharedCliCases() {
        "\n",
        "",
        0,
-       concat({listed(), transaction("serial H8", "get")})},
+       concat({listed(), transaction("location 0x00000208", "get")})},
       {"chips: an FT232H is set by its own pins' names, in any case",
        chips(),
        {"set", "Hi-speed", "acbus5=low", "ACBUS9=HIGH"},
        "",
        "",
        0,
-       concat({listed(), transaction("Hi-speed", "set 0x98")})},
+       concat({listed(), transaction("location 0x00000208", "set 0x98")})},
       {"chips: a CBUS pin given for an FT232H is refused before the board is opened",
        chips(),
        {"set", "Hi-speed", "CBUS0=low"},
@@ -1228,14 +1231,14 @@ std::vector<CliCase> sharedCliCases() {
        "ACBUS5=high ACBUS6=low ACBUS8=high ACBUS9=low\n",
        "quorrel-cli: timed out after 10ms waiting for ACBUS9=high\n",
        4,
-       concat({listed(), {"open Hi-speed", "get", "get", "close"}})},
+       concat({listed(), {"open location 0x00000208", "get", "get", "close"}})},
       {"chips: an FT232H toggles its own pins",
        chips(),
        {"toggle", "Hi-speed", "ACBUS9"},
        "",
        "",
        0,
-       concat({listed(), {"open Hi-speed", "get", "set 0x88", "close"}})},
+       concat({listed(), {"open location 0x00000208", "get", "set 0x88", "close"}})},
       {"chips: a CBUS name to toggle on an FT232H is refused before the board is opened",
        chips(),
        {"toggle", "Hi-speed", "CBUS0"},
@@ -1250,7 +1253,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        "",
        0,
-       concat({listed(), transaction("Basic X", "set 0x80")})},
+       concat({listed(), transaction("location 0x00000209", "set 0x80")})},
       {"chips: the EEPROM check reads nothing on an FT232H",
        chips(),
        {"check", "Hi-speed"},
@@ -1282,7 +1285,7 @@ std::vector<CliCase> sharedCliCases() {
        "ACBUS9=low\n",
        "",
        2,
-       concat({listed(), {"open Hi-speed", "set 0x10", "get", "close"}}),
+       concat({listed(), {"open location 0x00000208", "set 0x10", "get", "close"}}),
        {"set CBUS0=low", "set ACBUS5=low", "read"}},
       {"chips: codes 0, 4, 7 and 10 are never opened",
        chips(),
