@@ -116,6 +116,11 @@ void DeviceBench::share(const SharedState& state) {
   }
 }
 
+std::string DeviceBench::boardOf(DeviceHandle handle) const {
+  const auto open = m_open.find(reinterpret_cast<std::uintptr_t>(handle));
+  return open == m_open.end() ? "" : open->second.device;
+}
+
 std::string DeviceBench::keyOf(std::size_t index) const {
   const SimulatedDevice& device = m_scenario.devices[index];
   const auto same = [&](const SimulatedDevice& other) {

@@ -42,6 +42,11 @@ class DeviceBench : public Driver {
   SharedState shared() const;
   // Takes the state every program sees: this process's own handles stay open.
   void share(const SharedState& state);
+  // The key of the device a handle was opened on ("6/Bench/X1/16/0": type, description, serial
+  // number, location, occurrence), as the log names it; empty for a handle not open.
+  std::string boardOf(DeviceHandle handle) const;
+  // The scenario's name for the bench.
+  const std::string& benchName() const { return m_scenario.bench; }
 
   DriverStatus buildList(std::uint32_t* count) override;
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override;

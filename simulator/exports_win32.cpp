@@ -136,7 +136,8 @@ void readScenarioWhenChanged() {
 // --- the bench every program on this PC shares: each device's pins, first open and the process
 // that has it open, in a file beside the scenario (or in the user's temporary folder), read
 // before each call and written after it under a mutex named after the file. A scenario written
-// anew starts a fresh bench.
+// anew keeps each board whose type, description, serial number and location are unchanged; one
+// that names another bench starts a fresh one.
 
 std::string sharedBenchPath() {
   const std::string scenario = environmentText("QUORREL_SIM_SCENARIO");
@@ -157,15 +158,9 @@ std::string mutexName(const std::string& path) {
   return name;
 }
 
-// The scenario file as the bench was made from it, as the bench file's first line says it.
-std::string scenarioLine() {
-  const FileStamp stamp = stampOf(environmentText("QUORREL_SIM_SCENARIO"));
-  char line[96];
-  static_cast<void>(std::snprintf(line, sizeof line, "scenario %lu %lu %lu %d",
-                                  static_cast<unsigned long>(stamp.written.dwLowDateTime),
-                                  static_cast<unsigned long>(stamp.written.dwHighDateTime),
-                                  static_cast<unsigned long>(stamp.size), stamp.seen ? 1 : 0));
-  return line;
+// The bench's name as the scenario gives it, as the bench file's first line says it.
+std::string benchLine() {
+  return "bench " + bench().benchName();
 }
 
 bool processRuns(std::uint32_t process) {
@@ -182,7 +177,7 @@ DeviceBench::SharedState readSharedBench(const std::string& path) {
   DeviceBench::SharedState state;
   std::ifstream file(streamPath(path), std::ios::binary);
   std::string line;
-  if (!std::getline(file, line) || line != scenarioLine()) return state;
+  if (!std::getline(file, line) || line != benchLine()) return state;
   while (std::getline(file, line)) {
     std::istringstream fields(line);
     DeviceBench::SharedDevice device;
@@ -204,7 +199,7 @@ DeviceBench::SharedState readSharedBench(const std::string& path) {
 }
 
 void writeSharedBench(const std::string& path, const DeviceBench::SharedState& state) {
-  std::string text = scenarioLine() + "\n";
+  std::string text = benchLine() + "\n";
   for (const auto& device : state) {
     const DeviceBench::SharedDevice& d = device.second;
     text += std::to_string(d.owner) + " " + std::to_string(d.outputs) + " " +
@@ -275,8 +270,11 @@ DriverStatus __stdcall simOpen(void* argument, std::uint32_t flags, DeviceHandle
   readScenario();
   const SharedBench shared;
   const DriverStatus status = bench().open(key, handle);
-  log(began, "open %s flags=%lu status=%lu handle=%p", keyText(key).c_str(), number(flags),
-      number(status), handle ? *handle : nullptr);
+  // Which board the open reached, by the bench's key, its spaces as '_' so that it is one field.
+  std::string board = status == DRIVER_OK && handle ? bench().boardOf(*handle) : "-";
+  std::replace(board.begin(), board.end(), ' ', '_');
+  log(began, "open %s flags=%lu status=%lu handle=%p board=%s", keyText(key).c_str(), number(flags),
+      number(status), handle ? *handle : nullptr, board.c_str());
   return status;
 }
 

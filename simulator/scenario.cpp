@@ -231,12 +231,16 @@ std::optional<LineFault> parseLine(const std::string& text, Scenario& scenario) 
       return LineFault{keyword, "short-list needs a count"};
     }
     scenario.shortList = static_cast<std::uint32_t>(n);
+  } else if (keyword == "bench") {
+    if (!(line >> rest)) return LineFault{keyword, "bench needs a name"};
+    scenario.bench = rest;
   } else if (keyword == "fail-build-list") {
     scenario.failBuildList = true;
   } else if (keyword == "fail-copy-list") {
     scenario.failCopyList = true;
   } else {
-    return LineFault{keyword, "a line is device, short-list, fail-build-list or fail-copy-list"};
+    return LineFault{keyword,
+                     "a line is device, bench, short-list, fail-build-list or fail-copy-list"};
   }
   if (line >> rest) return LineFault{rest, "nothing follows " + keyword};
   return std::nullopt;

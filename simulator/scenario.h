@@ -56,6 +56,9 @@ struct Scenario {
   std::uint32_t shortList = 0;
   bool failBuildList = false;
   bool failCopyList = false;
+  // The bench the programs share: another name starts a fresh one (every pin an input, nothing
+  // open), where a scenario written anew under the same name keeps each unchanged board's state.
+  std::string bench;
   // Empty when the file was read without fault; else what was wrong and on which line.
   std::string error;
 };

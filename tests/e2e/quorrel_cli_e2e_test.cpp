@@ -268,7 +268,7 @@ class QuorrelCliRun : public testing::Test {
   Outcome run(const Strings& bench, const Strings& words,
               const std::string& program = ownFolder() + "\\app\\quorrel-cli.exe",
               const std::string& outputPath = "", const std::string& inputPath = "") {
-    if (!m_keepBench) rewriteScenario(bench);
+    if (!m_keepBench) freshScenario(bench);
     useTheBench();
 
     // The program's path as Windows holds it; the words in the code page the test gives them.
@@ -355,8 +355,13 @@ class QuorrelCliRun : public testing::Test {
   bool m_keepBench = false;
 
   void writeScenario(const Strings& bench) {
-    rewriteScenario(bench);
+    freshScenario(bench);
     useTheBench();
+  }
+  // The scenario of a new bench: every pin an input, nothing open, whatever the last case left.
+  void freshScenario(const Strings& bench) {
+    m_benchName = "case-" + std::to_string(++m_benches);
+    rewriteScenario(bench);
   }
   // A fresh log, and the programs started from now on pointed at the scenario and the log.
   void useTheBench() {
@@ -364,9 +369,11 @@ class QuorrelCliRun : public testing::Test {
     setEnvironmentText("QUORREL_SIM_SCENARIO", m_scenario);
     setEnvironmentText("QUORREL_SIM_LOG", m_log);
   }
-  // The bench's file changed under a running program, the log kept.
+  // The bench's file changed under a running program, the log kept: a board that stays as it
+  // was keeps its state.
   void rewriteScenario(const Strings& bench) {
     std::ofstream scenario(streamPath(m_scenario), std::ios::binary | std::ios::trunc);
+    scenario << "bench " << m_benchName << "\n";
     for (const std::string& line : bench) scenario << line << "\n";
   }
   // The simulator's log as it stands, each line with its time.
@@ -379,6 +386,8 @@ class QuorrelCliRun : public testing::Test {
 
  private:
   std::string m_scenario, m_log, m_output, m_errors, m_steps;
+  std::string m_benchName;
+  int m_benches = 0;
 };
 
 TEST_F(QuorrelCliRun, TimedWritesAreNeverShorterThanAsked) {
