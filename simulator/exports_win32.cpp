@@ -119,8 +119,8 @@ void readScenario() {
   std::ifstream file(streamPath(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  Scenario scenario =
-      file ? parseScenario(text.str()) : Scenario{{}, 0, false, false, "unreadable"};
+  Scenario scenario = file ? parseScenario(text.str()) : Scenario{};
+  if (!file) scenario.error = "unreadable";
   if (!scenario.error.empty()) log(now(), "scenario %s: %s", path.c_str(), scenario.error.c_str());
   bench().attach(scenario);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -643,7 +644,7 @@ TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
     for (const std::string& line : outcome.calls) {
       if (!startsWith(line, "get-bit-mode")) calls.push_back(inShort(line));
     }
-    EXPECT_EQ(calls, concat({listed(), {"open serial A10K1234"}, c.writes, {"close"}}))
+    EXPECT_EQ(calls, concat({listed(), {"open location 0x00000213"}, c.writes, {"close"}}))
         << "one open for the whole session, and every pin an input before its close";
     const std::vector<TimedCall> timed = timedCalls(outcome.calls);
     const std::vector<std::size_t> writes = indexesOf(timed, "set-bit-mode");
@@ -676,7 +677,7 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
   }
   EXPECT_EQ(session.exitStatus(), 2u) << "the first reply that was not ok";
   const Strings calls = callsInShort();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open B"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open location 0x00000301"), 1);
   ASSERT_FALSE(calls.empty()) << "no call reached the driver";
   EXPECT_EQ(calls.back(), "close");
 }
@@ -834,7 +835,8 @@ TEST_P(QuorrelCliStoppedFromItsConsole, ReleasesAndClosesTheBoardAndEndsAsInterr
   }
   ASSERT_TRUE(session.endsWithin(10000)) << "still running 10 s after " << stop.name;
   EXPECT_EQ(session.exitStatus(), 0xC000013Au);
-  EXPECT_EQ(callsInShort(), concat({listed(), {"open B", "set 0x10", "set 0x00", "close"}}));
+  EXPECT_EQ(callsInShort(),
+            concat({listed(), {"open serial S1", "set 0x10", "set 0x00", "close"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -924,7 +926,8 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
        "quorrel-cli: the device was reopened; its pins were set again as before"},
       {{},
        "",
-       R"({"ok":true,)" + levels + R"(,"reopened":true,"serial":"X1","location":"0x0211"})"},
+       R"({"ok":true,)" + levels +
+           R"(,"reopened":true,"type":6,"serial":"X1","location":"0x0211"})"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.line);
@@ -939,8 +942,132 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
   for (const std::string& call : callsInShort()) {
     if (startsWith(call, "open") || startsWith(call, "set")) opens.push_back(call);
   }
-  EXPECT_EQ(opens, (Strings{"open Bench", "set 0x32", "open serial X1", "set 0x32", "set 0x00"}))
-      << "nothing opened or written while Y1 had the name; X1 reopened by its serial number";
+  EXPECT_EQ(opens, (Strings{"open location 0x00000211", "set 0x32", "open location 0x00000211",
+                            "set 0x32", "set 0x00"}))
+      << "nothing opened or written while Y1 had the name; X1 reopened by its port";
+}
+
+// The attacks on a session's board, against the simulator's log: its chip changed, a twin beside
+// it after a replug, clones of its serial number told apart by port, a board that shares its
+// serial number taking its name. Every open reaches the session's own board, and every write goes
+// through such an open, or nothing is opened.
+TEST_F(QuorrelCliRun, ASessionOpensAndWritesOnlyItsOwnBoardWhateverTheBenchBecomes) {
+  struct Step {
+    Strings bench;  // before the line, when not empty
+    const char* line;
+    const char* reply;  // a part of it
+  };
+  const Step chipChanged[] = {
+      {{}, "set CBUS0=low CBUS2=high", R"({"ok":true})"},
+      {{"device 8 \"Bench\" serial=X1 location=0x10 inputs=0x5"}, "read", R"("ok":false)"},
+      {{}, "read", "is now another one (FT232H, not FT232R/FT245R)"},
+  };
+  const Step twinBeside[] = {
+      {{}, "set CBUS1=high", R"({"ok":true})"},
+      {{"device 6 \"Bench\" serial=Y1 location=0x11", "device 6 \"Bench\" serial=X1 location=0x12"},
+       "read",
+       R"("ok":false)"},
+      {{}, "read", R"("reopened":true,"type":6,"serial":"X1","location":"0x0012")"},
+  };
+  const Step clonesByPort[] = {
+      {{}, "set CBUS1=high", R"({"ok":true})"},
+      {{"device 6 \"Bench\" serial=A50285BI location=0x11"}, "read", R"("ok":false)"},
+      {{"device 6 \"Bench\" serial=A50285BI location=0x11",
+        "device 6 \"Bench\" serial=A50285BI location=0x10"},
+       "read",
+       R"("reopened":true,"type":6,"serial":"A50285BI","location":"0x0010")"},
+  };
+  const Step sharedSerial[] = {
+      {{}, "read", R"("ok":true)"},
+      {{"device 6 \"Bench\" serial=S location=0x11"}, "read", R"("ok":false)"},
+      {{}, "read", "is now another one (location 0x0011, not 0x0010)"},
+  };
+  const struct {
+    const char* name;
+    Strings bench;
+    Strings words;
+    std::vector<Step> steps;
+    Strings boards;  // the only boards an open may reach
+  } cases[] = {
+      {"its chip changed",
+       {"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x5"},
+       {"session", "Bench", "--json", "--release"},
+       {std::begin(chipChanged), std::end(chipChanged)},
+       {"6/Bench/X1/16/0"}},
+      {"replugged into another port beside a twin",
+       {"device 6 \"Bench\" serial=X1 location=0x10"},
+       {"session", "Bench", "--json"},
+       {std::begin(twinBeside), std::end(twinBeside)},
+       {"6/Bench/X1/16/0", "6/Bench/X1/18/0"}},
+      {"clones of one serial number, named by port",
+       {"device 6 \"Bench\" serial=A50285BI location=0x10",
+        "device 6 \"Bench\" serial=A50285BI location=0x11"},
+       {"session", "--location", "0x10", "--json"},
+       {std::begin(clonesByPort), std::end(clonesByPort)},
+       {"6/Bench/A50285BI/16/0"}},
+      {"a board sharing its serial number takes its name",
+       {"device 6 \"Bench\" serial=S location=0x10", "device 6 \"Rig\" serial=S location=0x11"},
+       {"session", "Bench", "--json"},
+       {std::begin(sharedSerial), std::end(sharedSerial)},
+       {"6/Bench/S/16/0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeScenario(c.bench);
+    SessionThroughPipes session(c.words);
+    ASSERT_TRUE(session.started());
+    EXPECT_NE(session.reply().find(R"({"ready":)"), std::string::npos);
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(step.line);
+      // Each rewrite of another length, so that the simulator sees the file change whatever its
+      // clock.
+      if (!step.bench.empty()) rewriteScenario(concat({step.bench, {"# " + std::string(c.name)}}));
+      session.send(step.line);
+      std::string reply = session.reply();
+      // A reopen's note comes first, on standard error, which is the same pipe here.
+      if (startsWith(reply, "quorrel-cli: the device was reopened")) reply = session.reply();
+      EXPECT_NE(reply.find(step.reply), std::string::npos) << reply;
+    }
+    session.send("quit");
+    EXPECT_EQ(session.reply(), R"({"ok":true})");
+    EXPECT_EQ(session.exitStatus(), 1u);
+    std::set<std::string> handles;  // of the opens that reached the session's own board
+    for (const std::string& line : logLines()) {
+      if (startsWith(line, "open ") && field(line, "status") == "0") {
+        EXPECT_NE(std::find(c.boards.begin(), c.boards.end(), field(line, "board")), c.boards.end())
+            << line;
+        handles.insert(field(line, "handle"));
+      }
+      if (startsWith(line, "set-bit-mode ")) {
+        EXPECT_EQ(handles.count(field(line, "handle")), 1u) << line;
+      }
+    }
+    EXPECT_FALSE(handles.empty());
+  }
+}
+
+// A board held by a session stays held when another is plugged in: the bench is not forgotten
+// when its scenario is written anew.
+TEST_F(QuorrelCliRun, ABoardHeldByASessionIsRefusedToAnotherProgramAfterAnotherBoardArrives) {
+  writeScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0"});
+  SessionThroughPipes session({"session", "Bench"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tX1\t0x0010\tfree\tBench");
+  session.send("set CBUS0=low");
+  EXPECT_EQ(session.reply(), "ok");
+  rewriteScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0",
+                   "device 6 \"Other\" serial=Z1 location=0x20"});
+
+  const Outcome other = runOnTheSameBench({"set", "Bench", "CBUS0=high"});
+
+  EXPECT_EQ(other.status, 1u) << "the board is the session's";
+  EXPECT_NE(other.errors.find("it is in use by another program"), std::string::npos)
+      << other.errors;
+  session.send("read");
+  EXPECT_EQ(session.reply(), "ok CBUS0=low CBUS1=low CBUS2=low CBUS3=low");
+  session.send("quit");
+  EXPECT_EQ(session.reply(), "ok");
+  EXPECT_EQ(session.exitStatus(), 0u);
 }
 
 TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn) {
