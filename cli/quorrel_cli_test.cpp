@@ -136,11 +136,11 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
     for (const Strings* lines : {&host.output, &host.errors}) {
       for (const std::string& line : *lines) {
         SCOPED_TRACE(line);
-        // JSON may hold a DEL as it is; it breaks no line.
+        // Not even JSON, which may hold a DEL as it is, holds one: a terminal rubs out with it.
         const bool json = lines == &host.output && c.words.back() == "--json";
         const bool controls = std::any_of(line.begin(), line.end(), [&](char ch) {
           const auto byte = static_cast<unsigned char>(ch);
-          return (byte < 0x20 && ch != '\t') || (byte == 0x7F && !json);
+          return (byte < 0x20 && ch != '\t') || byte == 0x7F;
         });
         EXPECT_FALSE(controls) << "a control byte in a line";
         if (json) {

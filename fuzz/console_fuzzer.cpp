@@ -5,11 +5,13 @@
 // - the status is one the help lists, or Ctrl+C's;
 // - a command line that cannot be parsed loads no library and gets status 2 (1 when --json's
 //   line of it could not be written);
-// - an open is made only when its key names exactly one record of the listing before it, of any
-//   kind, and that one a board;
-// - every open of a run is of one board (by its serial number, else its location): after a
-//   failure the board is never another that has taken its name;
-// - every line written is one line: no control byte but a tab in it;
+// - an open is made only when its key names exactly one record of the listing before it, and
+//   the device the driver opens by it is a board;
+// - the bench changes between calls (boards pulled, plugged in ahead, swapped for another chip or
+//   serial number at the same port, replugged, renamed, a serial number shared), and every open
+//   of a run reaches one physical board, the one first opened: never another that has taken its
+//   name, its serial number or its port, so no write reaches another board either;
+// - every line written is one line: no control byte but a tab in it, and no DEL;
 // - every call on a handle is on one that is open, and every handle opened is closed once.
 // Memory is bounded by the fuzzer's own limits.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,8 +31,6 @@
 #include "cli/framework/command_line.h"
 #include "cli/framework/exit_status.h"
 #include "cli/quorrel_cli.h"
-#include "device/device_choice.h"
-#include "device/device_discovery.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_host.h"
 
@@ -40,66 +41,103 @@ constexpr std::uint32_t TYPE_CODES[] = {5, 6, 7, 8, 9, 0};
 // After this many calls the driver presses Ctrl+C, so that a wait for levels that never come
 // ends.
 constexpr int MOST_CALLS = 400;
+constexpr DriverStatus NOT_FOUND = 2;
+constexpr DriverStatus INVALID_HANDLE = 1;
 
+// The fuzzer's own model of what the driver matches and what a chip is, so that it judges the
+// console by rules of its own, never by the code it judges.
+std::string textOf(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
+int chipOfCode(std::uint32_t code) {
+  return code == 5 || code == 6 ? 1 : code == 8 ? 2 : code == 9 ? 3 : 0;
+}
+
+// A board on the bench: the physical thing (its number), and the record the driver lists for it.
+struct Board {
+  int id;
+  DeviceInfoRecord record;
+  std::string serial() const { return textOf(record.serialNumber, sizeof record.serialNumber); }
+  std::string description() const { return textOf(record.description, sizeof record.description); }
+  bool matches(const DeviceKey& key) const {
+    switch (key.flags) {
+      case OPEN_BY_SERIAL_NUMBER:
+        return key.text && !serial().empty() && serial() == key.text;
+      case OPEN_BY_DESCRIPTION:
+        return key.text && description() == key.text;
+      case OPEN_BY_LOCATION:
+        return record.locationId == key.location;
+    }
+    return false;
+  }
+};
+
+// A bench that changes between calls as boards are pulled, plugged in, swapped and replugged,
+// as fast as a person can: a board takes a port, a serial number or a description that another
+// had only at the start of a listing (build-list), never between a listing and an open. Boards
+// that no listing could tell apart are never made: a board plugged in never has the chip and
+// serial number of one pulled before, and a board whose chip and serial number another on the
+// bench has too is never pulled, so that the two are always listed together.
 class FuzzedDriver : public Driver {
  public:
   FuzzedDriver(FuzzedDataProvider& data, RecordingHost& host)
-      : m_data(data), m_host(host), m_eeprom(data.ConsumeBool()) {}
+      : m_data(data), m_host(host), m_eeprom(data.ConsumeBool()) {
+    const int boards = m_data.ConsumeIntegralInRange<int>(0, 5);
+    for (int i = 0; i < boards; ++i) m_bench.push_back(newBoard(randomLocation()));
+  }
 
   DriverStatus buildList(std::uint32_t* count) override {
-    called();
-    *count = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 6);
+    called(true);
+    *count = m_data.ConsumeIntegralInRange<int>(0, 7) != 0
+                 ? static_cast<std::uint32_t>(m_bench.size())
+                 : m_data.ConsumeIntegralInRange<std::uint32_t>(0, 6);
     return status();
   }
 
   DriverStatus copyList(DeviceInfoRecord* records, std::uint32_t* count) override {
-    called();
+    called(false);
     m_listed.clear();
-    const std::uint32_t room = *count;
-    for (std::uint32_t i = 0; i < room; ++i) {
-      DeviceInfoRecord record{};
-      record.typeCode =
-          TYPE_CODES[m_data.ConsumeIntegralInRange<std::size_t>(0, std::size(TYPE_CODES) - 1)];
-      record.flags = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 1);
-      record.locationId = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 3);
-      copyText(record.serialNumber, sizeof record.serialNumber);
-      copyText(record.description, sizeof record.description);
-      records[i] = record;
-      m_listed.push_back(listedDevice(record));
+    std::uint32_t delivered = std::min(*count, static_cast<std::uint32_t>(m_bench.size()));
+    if (m_data.ConsumeIntegralInRange<int>(0, 7) == 0) {
+      delivered = m_data.ConsumeIntegralInRange<std::uint32_t>(0, delivered);
     }
-    *count = m_data.ConsumeBool() ? room : m_data.ConsumeIntegralInRange<std::uint32_t>(0, room);
-    m_listed.resize(*count);
+    for (std::uint32_t i = 0; i < delivered; ++i) {
+      records[i] = m_bench[i].record;
+      m_listed.push_back(m_bench[i]);
+    }
+    *count = delivered;
     return status();
   }
 
   DriverStatus open(const DeviceKey& key, DeviceHandle* handle) override {
-    called();
-    const DeviceChoice choice = chooseDevice(m_listed, key);
-    if (choice.verdict != DeviceChoice::Verdict::ONE ||
-        !m_listed[choice.candidates.front()].pinDevice()) {
-      std::abort();  // an open the listing did not make safe
+    called(false);
+    // The listing before the open must have named the board alone by this key.
+    if (std::count_if(m_listed.begin(), m_listed.end(),
+                      [&](const Board& board) { return board.matches(key); }) != 1) {
+      std::abort();
     }
-    const ListedDevice& board = m_listed[choice.candidates.front()];
-    if (m_firstOpened && !sameBoard(*m_firstOpened, board)) std::abort();  // another board
-    if (!m_firstOpened) m_firstOpened = board;
+    const auto board = std::find_if(m_bench.begin(), m_bench.end(),
+                                    [&](const Board& b) { return b.matches(key); });
+    if (board == m_bench.end()) return NOT_FOUND;
+    if (chipOfCode(board->record.typeCode) == 0) std::abort();       // a device of another kind
+    if (m_firstOpened && *m_firstOpened != board->id) std::abort();  // another board
+    m_firstOpened = board->id;
     const DriverStatus answer = status();
     if (answer != DRIVER_OK) return answer;
     // Each handle the address of a slot of its own, never used again.
     m_slots.emplace_back();
     *handle = &m_slots.back();
-    m_open.insert(*handle);
+    m_open[*handle] = board->id;
     return DRIVER_OK;
   }
 
   DriverStatus setBitMode(DeviceHandle handle, std::uint8_t, std::uint8_t) override {
-    mustBeOpen(handle);
-    return status();
+    return onTheBoard(handle);
   }
 
   DriverStatus getBitMode(DeviceHandle handle, std::uint8_t* state) override {
-    mustBeOpen(handle);
     *state = m_data.ConsumeIntegral<std::uint8_t>();
-    return status();
+    return onTheBoard(handle);
   }
 
   DriverStatus close(DeviceHandle handle) override {
@@ -110,9 +148,8 @@ class FuzzedDriver : public Driver {
 
   bool canReadEeprom() const override { return m_eeprom; }
   DriverStatus readEepromWord(DeviceHandle handle, std::uint32_t, std::uint16_t* word) override {
-    mustBeOpen(handle);
     *word = m_data.ConsumeIntegral<std::uint16_t>();
-    return status();
+    return onTheBoard(handle);
   }
 
   bool allClosed() const { return m_open.empty(); }
@@ -124,6 +161,27 @@ class FuzzedDriver : public Driver {
                                                          : m_data.ConsumeIntegral<DriverStatus>();
   }
 
+  // No port holds two boards: a location is 0 (none given) or a port of its own.
+  std::uint32_t randomLocation() {
+    const std::uint32_t location = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 3);
+    const bool taken = std::any_of(m_bench.begin(), m_bench.end(), [&](const Board& board) {
+      return board.record.locationId == location;
+    });
+    return taken ? 0 : location;
+  }
+
+  Board newBoard(std::uint32_t location) {
+    Board board{m_nextId++, {}};
+    DeviceInfoRecord& record = board.record;
+    record.typeCode =
+        TYPE_CODES[m_data.ConsumeIntegralInRange<std::size_t>(0, std::size(TYPE_CODES) - 1)];
+    record.flags = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 1);
+    record.locationId = location;
+    copyText(record.serialNumber, sizeof record.serialNumber);
+    copyText(record.description, sizeof record.description);
+    return board;
+  }
+
   void copyText(char* field, std::size_t size) {
     std::string text = m_data.ConsumeBool()
                            ? TEXTS[m_data.ConsumeIntegralInRange<std::size_t>(0, 5)]
@@ -131,26 +189,109 @@ class FuzzedDriver : public Driver {
     std::copy_n(text.begin(), std::min(text.size(), size), field);
   }
 
-  // Each call may bring Ctrl+C or the end of input.
-  void called() {
+  static std::pair<int, std::string> chipAndSerial(const Board& board) {
+    return {chipOfCode(board.record.typeCode), board.serial()};
+  }
+  bool hasTwinOnTheBench(const Board& board) const {
+    return !board.serial().empty() &&
+           std::count_if(m_bench.begin(), m_bench.end(), [&](const Board& other) {
+             return chipAndSerial(other) == chipAndSerial(board);
+           }) > 1;
+  }
+  bool portIsNoKey(const Board& board) const {
+    return board.record.locationId == 0 ||
+           std::count_if(m_bench.begin(), m_bench.end(), [&](const Board& other) {
+             return other.record.locationId == board.record.locationId;
+           }) > 1;
+  }
+  // Whether the board may join the bench now: never the ghost of one pulled; between a listing
+  // and an open, never with the text of a board that only its text can open.
+  bool mayArrive(const Board& board, bool atListing) const {
+    if (!board.serial().empty() && m_pulled.count(chipAndSerial(board))) return false;
+    if (atListing) return true;
+    return std::none_of(m_bench.begin(), m_bench.end(), [&](const Board& other) {
+      return portIsNoKey(other) && ((!board.serial().empty() && board.serial() == other.serial()) ||
+                                    board.description() == other.description());
+    });
+  }
+  void pull(std::size_t at) {
+    if (!m_bench[at].serial().empty()) m_pulled.insert(chipAndSerial(m_bench[at]));
+    m_bench.erase(m_bench.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
+  // Now and then the bench changes: a board pulled, one plugged in at a new port anywhere in the
+  // driver's order, one replugged into a new port, and at a listing one swapped in place for
+  // another chip or serial number, or one renamed.
+  void changeTheBench(bool atListing) {
+    if (m_data.ConsumeIntegralInRange<int>(0, 7) != 0) return;
+    const int change = m_data.ConsumeIntegralInRange<int>(0, atListing ? 4 : 2);
+    const std::size_t at =
+        m_bench.empty() ? 0 : m_data.ConsumeIntegralInRange<std::size_t>(0, m_bench.size() - 1);
+    if (change == 1) {
+      Board board = newBoard(m_nextLocation++);
+      if (mayArrive(board, atListing)) {
+        m_bench.insert(m_bench.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_bench.size())),
+                       board);
+      }
+      return;
+    }
+    if (m_bench.empty()) return;
+    Board& board = m_bench[at];
+    switch (change) {
+      case 0:
+        if (!hasTwinOnTheBench(board)) pull(at);
+        return;
+      case 2:
+        board.record.locationId = m_nextLocation++;
+        return;
+      case 3: {
+        Board swapped = newBoard(board.record.locationId);
+        if (chipAndSerial(swapped) == chipAndSerial(board) || hasTwinOnTheBench(board)) return;
+        if (!mayArrive(swapped, true)) return;
+        pull(at);
+        m_bench.insert(m_bench.begin() + static_cast<std::ptrdiff_t>(at), swapped);
+        return;
+      }
+      default:
+        copyText(board.record.description, sizeof board.record.description);
+        return;
+    }
+  }
+
+  // Each call may bring Ctrl+C or the end of input, and a change of the bench.
+  void called(bool atListing) {
     ++m_calls;
     const int event = m_data.ConsumeIntegralInRange<int>(0, 63);
     if (event == 0 || m_calls > MOST_CALLS) m_host.stopped = true;
     if (event == 1) m_host.callerGone = m_host.stopsAtEndOfInput;
+    changeTheBench(atListing);
   }
 
   void mustBeOpen(DeviceHandle handle) {
-    called();
+    called(false);
     if (m_open.count(handle) == 0) std::abort();
+  }
+
+  // A call on the board a handle was opened on: it fails once the board is pulled.
+  DriverStatus onTheBoard(DeviceHandle handle) {
+    mustBeOpen(handle);
+    const int id = m_open[handle];
+    const bool there = std::any_of(m_bench.begin(), m_bench.end(),
+                                   [&](const Board& board) { return board.id == id; });
+    return there ? status() : INVALID_HANDLE;
   }
 
   FuzzedDataProvider& m_data;
   RecordingHost& m_host;
   bool m_eeprom;
-  std::vector<ListedDevice> m_listed;
-  std::optional<ListedDevice> m_firstOpened;
+  std::vector<Board> m_bench;   // in the driver's order
+  std::vector<Board> m_listed;  // as the last copy-list delivered them
+  std::set<std::pair<int, std::string>> m_pulled;
+  std::optional<int> m_firstOpened;
   std::deque<char> m_slots;
-  std::set<DeviceHandle> m_open;
+  std::map<DeviceHandle, int> m_open;
+  int m_nextId = 1;
+  std::uint32_t m_nextLocation = 0x100;
   int m_calls = 0;
 };
 
@@ -194,11 +335,14 @@ std::string lineFrom(FuzzedDataProvider& data, const std::vector<std::string>& w
   return line;
 }
 
-// No byte that would end a line or pass for a line's end: a tab is a field's end only.
+// No byte that would end a line, pass for a line's end or rub out what came before: a tab is a
+// field's end only.
 bool oneLineEach(const std::vector<std::string>& lines) {
   return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return std::any_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+    return std::any_of(line.begin(), line.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
   });
 }
 

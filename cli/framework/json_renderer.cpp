@@ -81,9 +81,21 @@ class JsonFields : public ResultFields {
   PinFamily m_family;
 };
 
-// On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw.
+// On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw. DEL,
+// which JSON allows in a string as it is, is escaped as the other control characters are: a
+// terminal would rub out what came before it. Outside strings a line holds no DEL.
 std::string line(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string escaped;
+  escaped.reserve(dumped.size());
+  for (char c : dumped) {
+    if (c == '\x7F') {
+      escaped += "\\u007f";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
 }  // namespace
