@@ -190,7 +190,9 @@ constexpr Subcommand SUBCOMMANDS[] = {
      &CHECK_THE_EEPROM},
     {"session", InSession::READS_COMMANDS, true, nullptr, "DEVICE",
      "hold the device open and take one command a line on standard input, each\n"
-     "answered by one line (ok, error: or timeout:); the commands are",
+     "answered by one line (ok, error: or timeout:; with --json one object whose\n"
+     "\"line\" is the number of the input line it answers, every line read\n"
+     "counted, blank lines and comments too); the commands are",
      &HOLD_A_SESSION},
 };
 

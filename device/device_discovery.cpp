@@ -49,15 +49,16 @@ DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
 
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) kept += keep(all[i]);
+  const bool whole = complete && delivered == counted;
 
   RecordArray taken(kept);
-  if (!taken.valid()) return {complete && kept == 0, 0};
+  if (!taken.valid()) return {complete && kept == 0, 0, whole && kept == 0};
   std::uint32_t next = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) {
     if (keep(all[i])) taken[next++] = all[i];
   }
   for (std::uint32_t i = 0; i < kept; ++i) records.add(taken[i]);
-  return {complete, kept};
+  return {complete, kept, whole};
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct DeviceListing {
   // was kept says nothing of what is attached.
   bool complete;
   std::uint32_t kept;
+  // Whether copy-list delivered every record build-list counted: a shorter list may leave out
+  // a device that shares a kept one's name, so it proves no name unique.
+  bool whole;
 };
 
 constexpr bool isListedTypeCode(std::uint32_t typeCode) {

@@ -32,6 +32,7 @@ import queue
 import select
 import shlex
 import shutil
+import signal
 import subprocess
 import threading
 import time
@@ -56,6 +57,9 @@ CLOSE_WAIT = 5.0
 # How long a program that broke the protocol or missed its deadline is given to end by itself,
 # its input closed, before it is killed.
 KILL_WAIT = 0.5
+# What a time, a status, a count or a line's number in a reply stays below: a session reports
+# whole milliseconds below 2**32.
+LARGEST_WHOLE = 1 << 32
 # How much of a caller's word a message shows.
 LONGEST_SHOWN = 64
 # The longest line quorrel-cli's output may hold; a longer one ends the session.
@@ -185,7 +189,7 @@ def _windows_words(command_line: str) -> List[str]:
 
 
 def _program(cli: Cli) -> List[str]:
-    """quorrel-cli as a list of words: cli= as it is; QUORREL_CLI whole when it names a file
+    r"""quorrel-cli as a list of words: cli= as it is; QUORREL_CLI whole when it names a file
     (C:\Program Files\... holds a space), else split as this platform's shell splits it."""
     if cli is not None:
         return [os.fspath(cli)] if isinstance(cli, (str, os.PathLike)) else list(cli)
@@ -229,6 +233,10 @@ def _command(words: List[str], cli: Cli, ssh: Union[str, Sequence[str], None],
         return _program(cli) + words
     ssh_words = [ssh] if isinstance(ssh, str) else list(ssh)
     remote = " ".join([remote_cli] + [_quoted(word, remote_shell) for word in words])
+    if remote_shell == "cmd":
+        # cmd /c drops the first and the last quote of a line that starts with one (a quoted
+        # path to quorrel-cli): one more pair around the whole line keeps every other.
+        remote = f'"{remote}"'
     return [ssh_program] + SSH_OPTIONS + ssh_words + [remote]
 
 
@@ -278,8 +286,10 @@ def _json(line: bytes) -> Any:
     """A line of JSON; ProtocolError for one that is none, NaN and Infinity included."""
     try:
         return json.loads(line.decode("utf-8", "replace"), parse_constant=_no_constant)
-    except ValueError:
-        raise ProtocolError(None, "quorrel-cli wrote a line that is not JSON: "
+    except (ValueError, RecursionError):
+        # A number too long to convert is a ValueError; nesting too deep to parse, a
+        # RecursionError: neither is a reply, and neither is the caller's.
+        raise ProtocolError(None, "quorrel-cli wrote a line that is not JSON of the protocol: "
                             + _shown(line[:LONGEST_SHOWN])) from None
 
 
@@ -289,8 +299,9 @@ def _wrong(what: str, value: Any) -> ProtocolError:
 
 
 def _whole(value: Any, what: str) -> int:
-    """A time or a count: a whole number, 0 or more."""
-    if isinstance(value, bool) or not isinstance(value, int) or value < 0:
+    """A time, a status, a count or a line's number: a whole number from 0 to below 2**32 (a
+    session reports whole milliseconds below 2**32), refused beyond, never converted."""
+    if isinstance(value, bool) or not isinstance(value, int) or not 0 <= value < LARGEST_WHOLE:
         raise _wrong(what, value)
     return value
 
@@ -341,11 +352,13 @@ def _error_of(value: Mapping[str, Any], names: Optional[Sequence[str]] = None) -
 
 def _pipe_failed(failure: BaseException) -> bool:
     """Whether an exception from a pipe's call is the pipe's own failure (broken, reset, closed;
-    on Windows a plain OSError), not one a caller's signal handler or thread raised there, such
-    as a TimeoutError, which is an OSError too."""
+    on Windows a plain OSError), which the system raised with its errno, not one a caller's
+    signal handler or thread raised there: a TimeoutError, or an OSError, BrokenPipeError or
+    ConnectionResetError made without an errno."""
     if isinstance(failure, ValueError):
         return "closed file" in str(failure)
-    return type(failure) in (OSError, BrokenPipeError, ConnectionResetError)
+    return (type(failure) in (OSError, BrokenPipeError, ConnectionResetError)
+            and isinstance(failure, OSError) and failure.errno is not None)
 
 
 class _Lines:
@@ -475,15 +488,58 @@ class _ErrorLines:
         return message or "quorrel-cli ended"
 
 
+class _Tree:
+    """A program and every program it starts (a wrapper's, a remote shell's ssh), ended together:
+    on POSIX the process group it leads, on Windows a job object it is put in as it starts."""
+
+    def __init__(self, process: "subprocess.Popen[bytes]") -> None:
+        self._process = process
+        self._job: Optional[int] = None
+        if os.name == "nt":
+            import ctypes  # pylint: disable=import-outside-toplevel
+            kernel32 = ctypes.windll.kernel32  # type: ignore[attr-defined]
+            kernel32.CreateJobObjectW.restype = ctypes.c_void_p
+            kernel32.AssignProcessToJobObject.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+            job = kernel32.CreateJobObjectW(None, None)
+            handle = int(process._handle)  # type: ignore[attr-defined]  # pylint: disable=protected-access
+            if job and kernel32.AssignProcessToJobObject(job, handle):
+                self._job = job
+            elif job:
+                kernel32.CloseHandle(ctypes.c_void_p(job))
+
+    def kill(self) -> None:
+        if os.name == "nt":
+            if self._job is not None:
+                import ctypes  # pylint: disable=import-outside-toplevel
+                kernel32 = ctypes.windll.kernel32  # type: ignore[attr-defined]
+                kernel32.TerminateJobObject(ctypes.c_void_p(self._job), 1)
+        else:
+            try:
+                os.killpg(self._process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+        self._process.kill()
+
+    def close(self) -> None:
+        if self._job is not None:
+            import ctypes  # pylint: disable=import-outside-toplevel
+            ctypes.windll.kernel32.CloseHandle(  # type: ignore[attr-defined]
+                ctypes.c_void_p(self._job))
+            self._job = None
+
+
 class _Program:
     """quorrel-cli started with its three pipes unbuffered (no lock for a reader thread to hold
-    against a close), its output read as lines and its errors kept. end() closes its input, waits
-    at most `wait` for it to end, kills it if it has not, and closes every pipe."""
+    against a close), its output read as lines and its errors kept, in a process group (a job
+    object on Windows) of its own. end() closes its input, waits at most `wait` for it to end,
+    ends it and everything it started if it has not, and closes every pipe."""
 
     def __init__(self, words: List[str], stdin: bool) -> None:
         self.process = subprocess.Popen(words, bufsize=0,
                                         stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        start_new_session=os.name != "nt")
+        self._tree = _Tree(self.process)
         self.lines = _Lines(self.process.stdout)
         self.errors = _ErrorLines(self.process.stderr)
         _LIVE.add(self)
@@ -515,11 +571,12 @@ class _Program:
         try:
             status: Optional[int] = self.process.wait(wait)
         except subprocess.TimeoutExpired:
-            self.process.kill()
+            self._tree.kill()
             try:
                 status = self.process.wait(CLOSE_WAIT)
             except subprocess.TimeoutExpired:
                 status = None
+        self._tree.close()
         if self.lines.reader.is_alive():
             self.lines.reader.join(0.2)
         self.errors.reader.join(0.2)
@@ -606,14 +663,23 @@ def _name(description: Optional[str], serial: Optional[str],
     return ["--location", where], f"location={where}"
 
 
+class _LineCount:
+    """The lines written to a program's input, each counted under the lock that writes it."""
+
+    def __init__(self) -> None:
+        self.count = 0
+
+
 def _keep_alive(program: _Program, lock: threading.Lock, every: float,
-                stopped: threading.Event) -> None:
+                stopped: threading.Event, written: Optional[_LineCount] = None) -> None:
     """A blank line every `every` seconds until stopped or the pipe is gone: it renews the
-    lease and gets no reply."""
+    lease and gets no reply, but counts among the lines the session read."""
     while not stopped.wait(every):
         with lock:
             if not program.write(b"\n"):
                 return
+            if written is not None:
+                written.count += 1
 
 
 def watch(description: Optional[str] = None, *, serial: Optional[str] = None,
@@ -715,6 +781,7 @@ class Board:
         self._reply_timeout = reply_timeout
         self._lock = threading.Lock()
         self._write_lock = threading.Lock()  # a line at a time: a command's, or a keep-alive
+        self._written_lines = _LineCount()  # what a reply's "line" counts
         self._ended: Optional[Error] = None  # what every call raises once the session is over
         self._written: Dict[str, str] = {}  # each pin as last set; "in" before the first write
         self._reopens = 0  # as the session's replies reported them
@@ -739,7 +806,8 @@ class Board:
         if lease is not None:
             # A blank line every third of the lease, a command running or not: it gets no reply.
             threading.Thread(target=_keep_alive, args=(self._program, self._write_lock,
-                                                       lease / 3, self._stopped),
+                                                       lease / 3, self._stopped,
+                                                       self._written_lines),
                              daemon=True).start()
 
     def __repr__(self) -> str:
@@ -931,6 +999,9 @@ class Board:
             raise ProtocolError(None, "quorrel-cli wrote a line no command asked for")
         with self._write_lock:
             sent = self._program.write((line + "\n").encode("ascii", "backslashreplace"))
+            if sent:
+                self._written_lines.count += 1
+            number = self._written_lines.count
         if not sent:
             return self._gone()
         deadline = None if lasts is None else time.monotonic() + lasts + self._reply_timeout
@@ -945,6 +1016,11 @@ class Board:
             raise ProtocolError(None, f"quorrel-cli wrote a line longer than {LONGEST_REPLY} "
                                 "bytes")
         reply = self._reply(_json(raw))
+        # Bound to its command by the line it names, whatever its timing: a reply of another
+        # line is never taken for this one's.
+        if "line" not in reply or _whole(reply["line"], "line") != number:
+            raise ProtocolError(None, f"quorrel-cli's reply names line {_shown(reply.get('line'))}"
+                                f", not the line {number} that asked for it")
         missing = [key for key in expects if reply["ok"] and key not in reply]
         if missing:
             raise _wrong(f"reply to {line.split()[0]}", reply)

@@ -511,7 +511,7 @@ class BoardTest(unittest.TestCase):
 # A stand-in for quorrel-cli that breaks the protocol in one way each (its first word says
 # which); it reads its input as a session does.
 FAKE_CLI = r"""
-import json, sys, time
+import json, os, subprocess, sys, time
 mode = sys.argv[1]
 LEVELS = {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high", "CBUS3": "low"}
 def out(text):
@@ -526,26 +526,52 @@ if mode == "not-json":
     sys.exit(0)
 if mode == "silent":
     time.sleep(60)
+if mode == "deep-ready":
+    out("[" * 60000)
+    time.sleep(60)
+if mode == "with-a-child":
+    child = subprocess.Popen([sys.executable, "-c", "import time; time.sleep(60)"])
+    with open(os.environ["FAKE_CLI_CHILD"], "w", encoding="ascii") as noted:
+        noted.write(str(child.pid))
+    time.sleep(60)
 out(json.dumps({"ready": {"description": "B", "serial": "S1", "location": "0x0000",
                           "in_use": False, "type": 6}}))
+# Each reply as a dict, given the number of the line it answers, or as the text of its line.
 REPLIES = {
     "mute": [],
-    "twice": [{"ok": True, "levels": LEVELS}, {"ok": True, "levels": LEVELS}],
-    "ok-string": ['{"ok": "false"}'],
-    "nan": ['{"ok": true, "levels": %s, "after_ms": NaN, "every_ms": 10}' % json.dumps(LEVELS)],
-    "infinity": ['{"ok": true, "levels": %s, "after_ms": Infinity, "every_ms": 10}'
-                 % json.dumps(LEVELS)],
-    "negative": [{"ok": True, "levels": LEVELS, "after_ms": -5, "every_ms": 10}],
-    "true-time": [{"ok": True, "levels": LEVELS, "after_ms": True, "every_ms": 10}],
-    "unknown-pin": [{"ok": True, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "high",
-                                            "CBUS7": "low"}}],
-    "odd-level": [{"ok": True, "levels": dict(LEVELS, CBUS0="maybe")}],
-    "long-reply": ['{"ok": true, "x": "' + "y" * 100000 + '"}'],
+    "twice": [lambda n: {"ok": True, "levels": LEVELS, "line": n}] * 2,
+    "shifted": [lambda n: {"ok": True, "levels": LEVELS, "line": n - 1}],
+    "unsent": [lambda n: {"ok": True, "levels": LEVELS, "line": n + 5}],
+    "no-line": [lambda n: {"ok": True, "levels": LEVELS}],
+    "line-true": [lambda n: {"ok": True, "levels": LEVELS, "line": True}],
+    "line-text": [lambda n: {"ok": True, "levels": LEVELS, "line": str(n)}],
+    "ok-string": [lambda n: '{"ok": "false", "line": %d}' % n],
+    "nan": [lambda n: '{"ok": true, "levels": %s, "after_ms": NaN, "every_ms": 10, "line": %d}'
+            % (json.dumps(LEVELS), n)],
+    "infinity": [lambda n: '{"ok": true, "levels": %s, "after_ms": Infinity, "every_ms": 10, '
+                 '"line": %d}' % (json.dumps(LEVELS), n)],
+    "huge": [lambda n: '{"ok": true, "levels": %s, "after_ms": %s, "every_ms": 10, "line": %d}'
+             % (json.dumps(LEVELS), "9" * 4000, n)],
+    "past-2-32": [lambda n: {"ok": True, "levels": LEVELS, "after_ms": 1 << 32, "every_ms": 10,
+                             "line": n}],
+    "deep": [lambda n: "[" * 60000],
+    "negative": [lambda n: {"ok": True, "levels": LEVELS, "after_ms": -5, "every_ms": 10,
+                            "line": n}],
+    "true-time": [lambda n: {"ok": True, "levels": LEVELS, "after_ms": True, "every_ms": 10,
+                             "line": n}],
+    "unknown-pin": [lambda n: {"ok": True, "levels": {"CBUS0": "high", "CBUS1": "low",
+                                                      "CBUS2": "high", "CBUS7": "low"},
+                               "line": n}],
+    "odd-level": [lambda n: {"ok": True, "levels": dict(LEVELS, CBUS0="maybe"), "line": n}],
+    "long-reply": [lambda n: '{"ok": true, "x": "' + "y" * 100000 + '", "line": %d}' % n],
 }[mode]
+number = 0
 for line in sys.stdin:
+    number += 1
     if line.strip():
         for reply in REPLIES:
-            out(reply if isinstance(reply, str) else json.dumps(reply))
+            made = reply(number)
+            out(made if isinstance(made, str) else json.dumps(made))
 time.sleep(60)
 """
 
@@ -586,6 +612,34 @@ class ProtocolTest(unittest.TestCase):
              quorrel.SessionEnded, 5),
             ("two lines for one command",
              lambda: call("twice", lambda b: (b.read(), b.read())), quorrel.ProtocolError, 5),
+            ("a reply naming the line before", lambda: call("shifted", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a reply for a line never sent", lambda: call("unsent", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a reply naming no line", lambda: call("no-line", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("true as a line", lambda: call("line-true", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ('"1" as a line', lambda: call("line-text", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a ready line nested 60,000 deep", lambda: board("deep-ready"),
+             quorrel.ProtocolError, 5),
+            ("a reply nested 60,000 deep", lambda: call("deep", lambda b: b.read()),
+             quorrel.ProtocolError, 5),
+            ("a time of 4,000 digits", lambda: call("huge", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            ("a time of 2**32 ms", lambda: call("past-2-32", lambda b: b.wait(CBUS2="high")),
+             quorrel.ProtocolError, 5),
+            # The stand-in outlives its input, so the release's whole wait passes first.
+            ("a caller's OSError from a signal handler",
+             lambda: call("mute", lambda b: self.raised_by_a_signal(OSError(), b.read)),
+             OSError, 0.5 + quorrel.CLOSE_WAIT + 2),
+            ("a caller's ConnectionResetError from a signal handler",
+             lambda: call("mute", lambda b: self.raised_by_a_signal(ConnectionResetError(),
+                                                                    b.read)),
+             ConnectionResetError, 0.5 + quorrel.CLOSE_WAIT + 2),
+            ("a stand-in that starts a child and goes silent",
+             lambda: board("with-a-child", start_timeout=1), quorrel.SessionEnded, 5),
             ('"ok": "false"', lambda: call("ok-string", lambda b: b.set(CBUS0="low")),
              quorrel.ProtocolError, 5),
             ("NaN as a time", lambda: call("nan", lambda b: b.wait(CBUS2="high")),
@@ -612,13 +666,16 @@ class ProtocolTest(unittest.TestCase):
              lambda: list(quorrel.watch("B", cli=self.cli("silent"), start_timeout=1)),
              quorrel.SessionEnded, 5),
         )
+        child = os.path.join(self.folder.name, "child.pid")
+        os.environ["FAKE_CLI_CHILD"] = child
         for name, act, error, bound in cases:
             with self.subTest(name):
                 self.opened = None
                 began = time.monotonic()
-                with self.assertRaises(error):
+                with self.assertRaises(error) as raised:
                     act()
                 took = time.monotonic() - began
+                self.assertIs(type(raised.exception), error, "that very exception")
                 self.assertLess(took, bound, f"took {took:.1f} s")
                 # Nothing of the other side outlives the error.
                 leftover = [p for p in quorrel._LIVE  # pylint: disable=protected-access
@@ -628,6 +685,35 @@ class ProtocolTest(unittest.TestCase):
                     self.assertTrue(self.opened.closed)
                     with self.assertRaises(quorrel.SessionEnded):
                         self.opened.read()
+                if os.path.exists(child):
+                    with open(child, encoding="ascii") as noted:
+                        pid = int(noted.read())
+                    os.remove(child)
+                    self.assertFalse(self.runs(pid), "the program's child still runs")
+
+    @staticmethod
+    def runs(pid):
+        """Whether the process runs (a zombie, ended but not yet waited for, does not)."""
+        try:
+            with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+                return stat.read().split(") ")[-1][0] != "Z"
+        except OSError:
+            return False
+
+    @staticmethod
+    def raised_by_a_signal(exception, act):
+        """act() with `exception` raised by a signal handler half a second in."""
+        def handler(*_):
+            raise exception
+        previous = signal.signal(signal.SIGUSR1, handler)
+        timer = threading.Timer(0.5, signal.pthread_kill,
+                                (threading.get_ident(), signal.SIGUSR1))
+        timer.start()
+        try:
+            return act()
+        finally:
+            timer.cancel()
+            signal.signal(signal.SIGUSR1, previous)
 
     def test_a_callers_mistake_stays_a_value_or_type_error(self):
         for act, error in ((lambda: quorrel.Board(), TypeError),
@@ -657,8 +743,13 @@ class QuotingTest(unittest.TestCase):
 
     @staticmethod
     def cmd_words(command):
-        # As a Windows program splits its command line: "..." groups, and nothing else is
-        # special among the characters quorrel.py lets through.
+        # As a Windows OpenSSH server with cmd as its shell runs it, cmd.exe /c followed by the
+        # line: cmd drops the line's first and last quote when it starts with one; then as a
+        # Windows program splits its command line: "..." groups, and nothing else is special
+        # among the characters quorrel.py lets through.
+        if command.startswith('"'):
+            last = command.rindex('"')
+            command = command[1:last] + command[last + 1:]
         words, word, quoted, started = [], "", False, False
         for c in command:
             if c == '"':
@@ -719,6 +810,12 @@ class QuotingTest(unittest.TestCase):
                     self.assertEqual(command[:1], ["ssh"])
                     self.assertEqual(command[-2], "rig-3")
                     self.assertEqual(split(command[-1]), ["quorrel-cli", "read", word])
+                    if shell == "cmd":
+                        # The guide's remote_cli: a quoted path with a space.
+                        path = '"C:\\Program Files\\quorrel\\quorrel-cli.exe"'
+                        command = quorrel._command(  # pylint: disable=protected-access
+                            ["read", word], None, "rig-3", path, shell, "ssh")
+                        self.assertEqual(split(command[-1]), [path.strip('"'), "read", word])
             for word in self.REFUSED:
                 with self.subTest(shell=shell, refused=word):
                     with self.assertRaises(ValueError):
@@ -741,27 +838,35 @@ class QuotingTest(unittest.TestCase):
             self.skipTest("QUORREL_CLI names no quorrel-cli to run under Wine's cmd")
         program = shlex.split(cli)[-1]
         bench = Bench('device 6 "Other"')
+        # The guide's remote_cli, a quoted path with a space, in ASCII as a batch file holds it.
+        folder = os.path.join(tempfile.gettempdir(), f"quorrel cmd {os.getpid()}")
+        os.symlink(os.path.dirname(os.path.abspath(program)), folder)
+        quoted_path = '"' + windows_path(os.path.join(folder, os.path.basename(program))) + '"'
         try:
             for word in self.HOSTILE:
                 if word.startswith("-"):
                     continue  # read takes it as an option: no "--" in this command
                 if not word.isascii():
                     continue  # the console's code page decides how it is shown
-                with self.subTest(shell="cmd", word=word):
-                    # Found in cmd's current folder, the program's: the line stays ASCII.
-                    remote = quorrel._command(  # pylint: disable=protected-access
-                        ["read", word], None, "rig", "quorrel-cli.exe", "cmd", "ssh")[-1]
-                    # The line as cmd gets it from a remote side: one line it parses itself.
-                    steps = os.path.join(bench.folder.name, "remote.cmd")
-                    with open(steps, "w", encoding="ascii", newline="\r\n") as batch:
-                        batch.write("@" + remote + "\n")
-                    run = subprocess.run(["wine", "cmd", "/c", windows_path(steps)],
-                                         capture_output=True, check=False, timeout=60,
-                                         cwd=os.path.dirname(program))
-                    self.assertIn(f'has the description "{word}"'.encode("ascii"), run.stderr,
-                                  "quorrel-cli got the word whole")
+                for remote_cli in ("quorrel-cli.exe", quoted_path):
+                    with self.subTest(shell="cmd", word=word, remote_cli=remote_cli):
+                        # Found in cmd's current folder, the program's, or by its quoted path.
+                        remote = quorrel._command(  # pylint: disable=protected-access
+                            ["read", word], None, "rig", remote_cli, "cmd", "ssh")[-1]
+                        # As a Windows OpenSSH server with cmd as its shell runs it: cmd.exe /c
+                        # followed by the line as sent, here from a batch file's line, which
+                        # cmd passes on as it is.
+                        steps = os.path.join(bench.folder.name, "remote.cmd")
+                        with open(steps, "w", encoding="ascii", newline="\r\n") as batch:
+                            batch.write("@cmd /c " + remote + "\n")
+                        run = subprocess.run(["wine", "cmd", "/c", windows_path(steps)],
+                                             capture_output=True, check=False, timeout=60,
+                                             cwd=os.path.dirname(program))
+                        self.assertIn(f'has the description "{word}"'.encode("ascii"),
+                                      run.stderr, "quorrel-cli got the word whole")
         finally:
             bench.close()
+            os.remove(folder)
 
 
 class SshServer:

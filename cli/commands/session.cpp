@@ -46,7 +46,11 @@ class Session {
     renderer.ready(*m_context.device.chosen());
     int status = EXIT_DONE;
     InputLine line;
+    // Every line read counts, so that a caller who counts the lines it sent binds each reply to
+    // its command.
+    std::uint64_t number = 0;
     while (!host.stopRequested() && !renderer.outputFailed() && host.readLine(line)) {
+      ++number;
       if (line.kind == InputLine::Kind::TEXT && ignored(line.text)) continue;
       bool ends = false;
       const Outcome reply = answer(line, ends);
@@ -56,7 +60,7 @@ class Session {
         if (leaseCutItShort && status == EXIT_DONE) status = EXIT_DEVICE_FAILED;
         break;
       }
-      renderer.reply(reply);
+      renderer.reply(reply, number);
       if (status == EXIT_DONE) status = reply.status;
       if (ends || (reply.status != EXIT_DONE && m_options.stopOnError)) break;
     }

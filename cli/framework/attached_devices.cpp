@@ -72,12 +72,14 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, Lis
   CollectedDevices collected;
   const DeviceListing listing = listAllDevices(driver, collected);
   std::vector<ListedDevice> devices = std::move(collected.devices);
-  if (order == ListOrder::AS_THE_DRIVER_GAVE) return {listing.complete, std::move(devices)};
+  if (order == ListOrder::AS_THE_DRIVER_GAVE) {
+    return {listing.complete, std::move(devices), listing.whole};
+  }
   std::stable_sort(devices.begin(), devices.end(),
                    [&](const ListedDevice& a, const ListedDevice& b) {
                      return host.compareText(a.description.c_str(), b.description.c_str()) < 0;
                    });
-  return {listing.complete, std::move(devices)};
+  return {listing.complete, std::move(devices), listing.whole};
 }
 
 namespace {
@@ -152,6 +154,7 @@ Outcome findBoard(const NamedDevice& name, std::optional<BoardIdentity>& held, D
   found.reset();
   const AttachedDevices attached = listAttachedDevices(driver, host);
   if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  if (!attached.whole) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_SHORT);
   const std::vector<ListedDevice>& devices = attached.devices;
   std::size_t index = 0;
   if (held) {

@@ -15,11 +15,17 @@
 #include "device/driver.h"
 
 constexpr const char* LISTING_FAILED = "the driver could not list the devices";
+constexpr const char* LISTING_SHORT =
+    "the driver listed fewer devices than it counted, so no board is opened; run quorrel-cli "
+    "again, and if it says so again, unplug the boards and plug them back in";
 
 struct AttachedDevices {
   // False when the driver's list could not be had: then the devices say nothing.
   bool complete = true;
   std::vector<ListedDevice> devices;  // of every kind
+  // False when it had fewer records than the driver counted: then the devices prove no name
+  // unique, as a device left out may share it.
+  bool whole = true;
 };
 
 enum class ListOrder { AS_THE_DIALOG_SORTS, AS_THE_DRIVER_GAVE };

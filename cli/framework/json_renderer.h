@@ -17,7 +17,9 @@
 //                      {"ok": false, "status": 2, "error": "..."} or
 //                      {"ok": false, "status": 4, "timeout": true, "levels": {...}}; a reply
 //                      whose command first opened the device again has "reopened": true and
-//                      the board's "type" (as the ready line's), "serial" and "location"
+//                      the board's "type" (as the ready line's), "serial" and "location"; every
+//                      reply ends with "line": N, the number of the input line it answers
+//                      (every line read counts, blank lines and comments too; 1 for the first)
 // The driver's text, and the caller's words a message quotes, go through the host's conversion
 // to UTF-8 and are escaped as JSON says.
 #pragma once
@@ -34,7 +36,7 @@ class JsonRenderer : public Renderer {
 
   void show(const Outcome& outcome) override;
   void ready(const ListedDevice& device) override;
-  void reply(const Outcome& outcome) override;
+  void reply(const Outcome& outcome, std::uint64_t line) override;
   void note(const std::string& line) override { m_text.note(line); }
   bool outputFailed() const override { return m_host.outputFailed(); }
 

@@ -99,7 +99,7 @@ void TextRenderer::ready(const ListedDevice& device) {
   m_host.out("ready\t" + deviceFields(device));
 }
 
-void TextRenderer::reply(const Outcome& outcome) {
+void TextRenderer::reply(const Outcome& outcome, std::uint64_t) {
   switch (outcome.status) {
     case EXIT_DONE:
       m_host.out("ok" + resultWords(outcome.result, m_pins));

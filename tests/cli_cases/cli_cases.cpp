@@ -252,7 +252,9 @@ std::string helpText() {
   quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof]
         [--lease DURATION] [--release] [--json]
       hold the device open and take one command a line on standard input, each
-      answered by one line (ok, error: or timeout:); the commands are
+      answered by one line (ok, error: or timeout:; with --json one object whose
+      "line" is the number of the input line it answers, every line read
+      counted, blank lines and comments too); the commands are
         set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
             as set, but only the pins named change
         toggle CBUSn ...
@@ -704,6 +706,14 @@ std::vector<CliCase> sharedCliCases() {
        "quorrel-cli:   D1\t0x0101\tfree\tDual port A\tother-kind\n",
        1,
        listed()},
+      {"a listing shorter than the driver counted proves no name unique: nothing is opened",
+       {"device 6 \"Twin\" serial=Y1", "device 6 \"Twin\" serial=X1", "short-list 1"},
+       {"read", "Twin"},
+       "",
+       "quorrel-cli: the driver listed fewer devices than it counted, so no board is opened; run "
+       "quorrel-cli again, and if it says so again, unplug the boards and plug them back in\n",
+       1,
+       listed()},
       {"nothing attached",
        {},
        {"read", "--serial", "A10K1234"},
@@ -1128,35 +1138,36 @@ std::vector<CliCase> sharedCliCases() {
        "",
        0,
        listed()},
-      {"--json: a session",
+      {"--json: a session: each reply names the line it answers, blank lines and comments "
+       "counted",
        {"device 6 \"B\" serial=S1 location=0x0301 inputs=0x1"},
        {"session", "B", "--json"},
        R"({"ready": {"description": "B", "serial": "S1", "location": "0x0301", )"
        R"("in_use": false, "type": 6}})"
        "\n"
        R"({"ok": true, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "low", )"
-       R"("CBUS3": "low"}})"
+       R"("CBUS3": "low"}, "line": 1})"
        "\n"
-       R"({"ok": true})"
+       R"({"ok": true, "line": 4})"
        "\n"
        R"({"ok": false, "status": 4, "timeout": true, "levels": {"CBUS0": "high", )"
        R"("CBUS1": "high", "CBUS2": "low", "CBUS3": "low"}, "after_ms": 1, "every_ms": 10, )"
-       R"("since_write_ms": 1})"
+       R"("since_write_ms": 1, "line": 5})"
        "\n"
-       R"({"ok": false, "status": 2, "error": "unknown command 'fr\\xE9d'"})"
+       R"({"ok": false, "status": 2, "error": "unknown command 'fr\\xE9d'", "line": 6})"
        "\n"
-       R"({"ok": true, "version": "1.0"})"
+       R"({"ok": true, "version": "1.0", "line": 7})"
        "\n"
        R"({"ok": true, "commands": ["set", "toggle", "read", "wait", "sleep", "quit", "version", )"
-       R"("help"]})"
+       R"("help"], "line": 8})"
        "\n"
-       R"({"ok": true})"
+       R"({"ok": true, "line": 9})"
        "\n",
        "",
        4,
        concat({listed(), {"open location 0x00000301", "get", "set 0x22", "get", "get", "close"}}),
-       {"read", "set CBUS1=high", "wait CBUS2=high --timeout 1ms", std::string("fr\xE9") + "d",
-        "version", "help", "quit"}},
+       {"read", "", "  # the pins", "set CBUS1=high", "wait CBUS2=high --timeout 1ms",
+        std::string("fr\xE9") + "d", "version", "help", "quit"}},
       {"usage: a pin that is none",
        relay,
        {"set", "Relay board", "CBUS4=high"},

@@ -903,10 +903,12 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
   EXPECT_EQ(session.reply(), R"({"ready":{"description":"Bench","serial":"X1",)"
                              R"("location":"0x0211","in_use":false,"type":6}})");
   session.send("set CBUS0=low CBUS1=high");
-  EXPECT_EQ(session.reply(), R"({"ok":true})");
-  const char* const gone =
-      R"({"ok":false,"status":1,"error":"the board named \"Bench\" is now another one )"
-      R"((serial Y1, not X1); the session's board is gone"})";
+  EXPECT_EQ(session.reply(), R"({"ok":true,"line":1})");
+  const auto gone = [](int line) {
+    return R"({"ok":false,"status":1,"error":"the board named \"Bench\" is now another one )"
+           R"((serial Y1, not X1); the session's board is gone","line":)" +
+           std::to_string(line) + "}";
+  };
   const std::string levels =
       R"("levels":{"CBUS0":"low","CBUS1":"high","CBUS2":"high","CBUS3":"low"})";
   const struct {
@@ -918,16 +920,16 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
       {{"device 6 \"Bench\" serial=Y1 location=530 inputs=0x5"},
        "read",
        R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver )"
-       R"(answered status 1 (invalid handle); unplug the board and plug it back in"})"},
-      {{}, "read", gone},
-      {{}, "set CBUS2=low", gone},
+       R"(answered status 1 (invalid handle); unplug the board and plug it back in","line":2})"},
+      {{}, "read", gone(3)},
+      {{}, "set CBUS2=low", gone(4)},
       {{"device 6 \"Bench\" serial=X1 location=0x0211 inputs=0x5"},
        "read",
        "quorrel-cli: the device was reopened; its pins were set again as before"},
       {{},
        "",
        R"({"ok":true,)" + levels +
-           R"(,"reopened":true,"type":6,"serial":"X1","location":"0x0211"})"},
+           R"(,"reopened":true,"type":6,"serial":"X1","location":"0x0211","line":5})"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.line);
@@ -936,7 +938,7 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
     EXPECT_EQ(session.reply(), step.reply);
   }
   session.send("quit");
-  EXPECT_EQ(session.reply(), R"({"ok":true})");
+  EXPECT_EQ(session.reply(), R"({"ok":true,"line":6})");
   EXPECT_EQ(session.exitStatus(), 1u);
   Strings opens;
   for (const std::string& call : callsInShort()) {
@@ -958,19 +960,19 @@ TEST_F(QuorrelCliRun, ASessionOpensAndWritesOnlyItsOwnBoardWhateverTheBenchBecom
     const char* reply;  // a part of it
   };
   const Step chipChanged[] = {
-      {{}, "set CBUS0=low CBUS2=high", R"({"ok":true})"},
+      {{}, "set CBUS0=low CBUS2=high", R"({"ok":true,"line":1})"},
       {{"device 8 \"Bench\" serial=X1 location=0x10 inputs=0x5"}, "read", R"("ok":false)"},
       {{}, "read", "is now another one (FT232H, not FT232R/FT245R)"},
   };
   const Step twinBeside[] = {
-      {{}, "set CBUS1=high", R"({"ok":true})"},
+      {{}, "set CBUS1=high", R"({"ok":true,"line":1})"},
       {{"device 6 \"Bench\" serial=Y1 location=0x11", "device 6 \"Bench\" serial=X1 location=0x12"},
        "read",
        R"("ok":false)"},
       {{}, "read", R"("reopened":true,"type":6,"serial":"X1","location":"0x0012")"},
   };
   const Step clonesByPort[] = {
-      {{}, "set CBUS1=high", R"({"ok":true})"},
+      {{}, "set CBUS1=high", R"({"ok":true,"line":1})"},
       {{"device 6 \"Bench\" serial=A50285BI location=0x11"}, "read", R"("ok":false)"},
       {{"device 6 \"Bench\" serial=A50285BI location=0x11",
         "device 6 \"Bench\" serial=A50285BI location=0x10"},
@@ -1029,7 +1031,7 @@ TEST_F(QuorrelCliRun, ASessionOpensAndWritesOnlyItsOwnBoardWhateverTheBenchBecom
       EXPECT_NE(reply.find(step.reply), std::string::npos) << reply;
     }
     session.send("quit");
-    EXPECT_EQ(session.reply(), R"({"ok":true})");
+    EXPECT_EQ(session.reply(), R"({"ok":true,"line":4})") << "the fourth line";
     EXPECT_EQ(session.exitStatus(), 1u);
     std::set<std::string> handles;  // of the opens that reached the session's own board
     for (const std::string& line : logLines()) {
