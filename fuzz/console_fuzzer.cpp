@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/command_table.h"
@@ -83,7 +84,10 @@ class FuzzedDriver : public Driver {
   FuzzedDriver(FuzzedDataProvider& data, RecordingHost& host)
       : m_data(data), m_host(host), m_eeprom(data.ConsumeBool()) {
     const int boards = m_data.ConsumeIntegralInRange<int>(0, 5);
-    for (int i = 0; i < boards; ++i) m_bench.push_back(newBoard(randomLocation()));
+    for (int i = 0; i < boards; ++i) {
+      m_bench.push_back(newBoard(randomLocation()));
+      noteWhere(m_bench.back());
+    }
   }
 
   DriverStatus buildList(std::uint32_t* count) override {
@@ -204,10 +208,17 @@ class FuzzedDriver : public Driver {
              return other.record.locationId == board.record.locationId;
            }) > 1;
   }
-  // Whether the board may join the bench now: never the ghost of one pulled; between a listing
-  // and an open, never with the text of a board that only its text can open.
+  static std::tuple<int, std::string, std::uint32_t> whereOf(const Board& board) {
+    return {chipOfCode(board.record.typeCode), board.serial(), board.record.locationId};
+  }
+  void noteWhere(const Board& board) { m_seenAt.insert(whereOf(board)); }
+  // Whether the board may join the bench now: never the ghost of one pulled, nor at a port where
+  // a board of its chip and serial number (or none) has been, which no listing could tell from
+  // it; between a listing and an open, never with the text of a board that only its text can
+  // open.
   bool mayArrive(const Board& board, bool atListing) const {
     if (!board.serial().empty() && m_pulled.count(chipAndSerial(board))) return false;
+    if (m_seenAt.count(whereOf(board))) return false;
     if (atListing) return true;
     return std::none_of(m_bench.begin(), m_bench.end(), [&](const Board& other) {
       return portIsNoKey(other) && ((!board.serial().empty() && board.serial() == other.serial()) ||
@@ -230,6 +241,7 @@ class FuzzedDriver : public Driver {
     if (change == 1) {
       Board board = newBoard(m_nextLocation++);
       if (mayArrive(board, atListing)) {
+        noteWhere(board);
         m_bench.insert(m_bench.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_bench.size())),
                        board);
       }
@@ -243,11 +255,13 @@ class FuzzedDriver : public Driver {
         return;
       case 2:
         board.record.locationId = m_nextLocation++;
+        noteWhere(board);
         return;
       case 3: {
         Board swapped = newBoard(board.record.locationId);
         if (chipAndSerial(swapped) == chipAndSerial(board) || hasTwinOnTheBench(board)) return;
         if (!mayArrive(swapped, true)) return;
+        noteWhere(swapped);
         pull(at);
         m_bench.insert(m_bench.begin() + static_cast<std::ptrdiff_t>(at), swapped);
         return;
@@ -287,6 +301,7 @@ class FuzzedDriver : public Driver {
   std::vector<Board> m_bench;   // in the driver's order
   std::vector<Board> m_listed;  // as the last copy-list delivered them
   std::set<std::pair<int, std::string>> m_pulled;
+  std::set<std::tuple<int, std::string, std::uint32_t>> m_seenAt;
   std::optional<int> m_firstOpened;
   std::deque<char> m_slots;
   std::map<DeviceHandle, int> m_open;
