@@ -1046,6 +1046,61 @@ class SshTest(unittest.TestCase):
             pass
 
 
+class LabgridTest(unittest.TestCase):
+    """quorrel_labgrid.py under labgrid's own pytest plugin (Debian's python3-labgrid), against
+    an environment file that imports it: quorrel_labgrid_test.py's cases, with a rig PC on the
+    loopback reached through the user's ssh configuration, here an ssh that reads one of the
+    test's own."""
+
+    def test_labgrids_power_and_reset_drivers_over_quorrel_pins(self):
+        here = os.path.dirname(os.path.abspath(__file__))
+        try:
+            import labgrid  # noqa: F401  pylint: disable=import-outside-toplevel,unused-import
+        except ImportError:
+            self.fail("labgrid is needed: scripts/install-deps installs python3-labgrid")
+        if not os.environ.get("QUORREL_CLI"):
+            self.skipTest("QUORREL_CLI names no quorrel-cli to run under Wine")
+        server = SshServer()
+        folder = tempfile.TemporaryDirectory()
+        try:
+            config = os.path.join(folder.name, "ssh_config")
+            with open(config, "w", encoding="utf-8") as out:
+                out.write(f"Host quorrel-rig\n  HostName 127.0.0.1\n  Port {server.port}\n"
+                          f'  User {server.user}\n  IdentityFile "{server.user_key}"\n'
+                          "  StrictHostKeyChecking no\n  UserKnownHostsFile /dev/null\n"
+                          "  LogLevel ERROR\n")
+            ssh = os.path.join(folder.name, "ssh")
+            with open(ssh, "w", encoding="utf-8") as out:
+                out.write(f"#!/bin/sh\nexec {shlex.quote(shutil.which('ssh'))} -F "
+                          f'{shlex.quote(config)} "$@"\n')
+            os.chmod(ssh, 0o755)
+            rig = {"QUORREL_RIG_SCENARIO": os.path.join(folder.name, "rig-scenario.txt"),
+                   "QUORREL_RIG_LOG": os.path.join(folder.name, "rig-calls.log")}
+            remote = dict(os.environ, QUORREL_SIM_SCENARIO=windows_path(rig["QUORREL_RIG_SCENARIO"]),
+                          QUORREL_SIM_LOG=windows_path(rig["QUORREL_RIG_LOG"]))
+            saved = dict(os.environ)
+            os.environ.update(remote)
+            try:
+                remote_cli = server.remote_cli()
+            finally:
+                os.environ.clear()
+                os.environ.update(saved)
+            environment = dict(os.environ, **rig, LG_QUORREL_RIG="quorrel-rig",
+                               LG_QUORREL_REMOTE_CLI=remote_cli,
+                               PATH=folder.name + os.pathsep + os.environ.get("PATH", ""),
+                               PYTHONPATH=here)
+            run = subprocess.run(
+                [sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "--lg-env",
+                 os.path.join(here, "quorrel_labgrid_test_env.yaml"),
+                 os.path.join(here, "quorrel_labgrid_test.py")],
+                cwd=folder.name, env=environment, capture_output=True, text=True, timeout=240,
+                check=False)
+            self.assertEqual(run.returncode, 0, run.stdout[-6000:] + run.stderr[-3000:])
+        finally:
+            folder.cleanup()
+            server.close()
+
+
 class GuideTest(unittest.TestCase):
     def test_the_guide_prints_its_example_files_as_they_are(self):
         guide = os.path.join(EXAMPLES, "..", "user-guide.txt")
