@@ -7,6 +7,7 @@ and the simulator, judged by the simulator's log. quorrel_test.py's LabgridTest 
 import os
 import shlex
 import subprocess
+import time
 
 import pytest
 from labgrid.driver.exception import ExecutionError
@@ -106,6 +107,16 @@ def test_a_refused_activation_says_quorrels_own_line_and_writes_nothing(bench, e
     assert refused.value.__context__ is None or refused.value.__suppress_context__
     assert rig.masks() == [], "a refused activation writes nothing, not even a release"
     target.deactivate_all_drivers()
+
+
+def test_a_board_pulled_out_makes_the_next_call_raise_with_the_reason(bench, main):
+    bench('device 6 "Rig board" serial=R1 inputs=0x1 unplugged-after=300ms:60s')
+    line = main.get_driver("QuorrelDigitalOutputDriver", name="power-line")
+    time.sleep(0.5)  # pulled 300 ms after the activation's open, whatever the PC's speed
+    with pytest.raises(ExecutionError) as gone:
+        line.get()
+    assert gone.value.msg.startswith("Failed to read data from CBUS pins.")
+    assert "\n" not in gone.value.msg
 
 
 def test_a_board_in_use_by_another_program_fails_the_activation(bench, env):
