@@ -61,7 +61,7 @@ bool BoardIdentity::sameBoard(const ListedDevice& record) const {
 
 BoardIdentity::Search BoardIdentity::findIn(const std::vector<ListedDevice>& listed) {
   if (!m_serialNumber.empty()) {
-    const std::size_t sharing = static_cast<std::size_t>(std::count_if(
+    const auto sharing = static_cast<std::size_t>(std::count_if(
         listed.begin(), listed.end(),
         [&](const ListedDevice& record) { return record.serialNumber == m_serialNumber; }));
     if (sharing > 1) m_byLocation = true;

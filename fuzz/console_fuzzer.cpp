@@ -48,7 +48,7 @@ constexpr DriverStatus INVALID_HANDLE = 1;
 // The fuzzer's own model of what the driver matches and what a chip is, so that it judges the
 // console by rules of its own, never by the code it judges.
 std::string textOf(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
+  return {field, strnlen(field, size)};
 }
 int chipOfCode(std::uint32_t code) {
   return code == 5 || code == 6 ? 1 : code == 8 ? 2 : code == 9 ? 3 : 0;
@@ -167,7 +167,7 @@ class FuzzedDriver : public Driver {
 
   // No port holds two boards: a location is 0 (none given) or a port of its own.
   std::uint32_t randomLocation() {
-    const std::uint32_t location = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 3);
+    const auto location = m_data.ConsumeIntegralInRange<std::uint32_t>(0, 3);
     const bool taken = std::any_of(m_bench.begin(), m_bench.end(), [&](const Board& board) {
       return board.record.locationId == location;
     });

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,11 +98,9 @@ class RewrittenBench : public Driver {
 };
 
 bool holds(const Strings& lines, const std::string& text) {
-  if (text.empty()) return true;
-  for (const std::string& line : lines) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
+  return text.empty() || std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+           return line.find(text) != std::string::npos;
+         });
 }
 
 TEST(HeldDevice, EveryOpenAndEveryWriteReachTheBoardFirstChosenWhateverTheBenchBecomes) {

@@ -122,7 +122,7 @@ void JsonRenderer::ready(const ListedDevice& device) {
   m_host.out(line({{"ready", Values(m_host).device(device)}}));
 }
 
-void JsonRenderer::reply(const Outcome& outcome, std::uint64_t number) {
+void JsonRenderer::reply(const Outcome& outcome, std::uint64_t inputLine) {
   Json reply = {{"ok", outcome.status == EXIT_DONE}};
   const Values values(m_host);
   JsonFields fields(values, reply, true, m_pins);
@@ -142,6 +142,6 @@ void JsonRenderer::reply(const Outcome& outcome, std::uint64_t number) {
     reply["serial"] = values.text(outcome.reopened->serialNumber);
     reply["location"] = locationText(outcome.reopened->location);
   }
-  reply["line"] = number;
+  reply["line"] = inputLine;
   m_host.out(line(reply));
 }

@@ -16,9 +16,9 @@ class Renderer {
   // The result on standard output; a failure's words on standard error.
   virtual void show(const Outcome& outcome) = 0;
   virtual void ready(const ListedDevice& device) = 0;
-  // One line on standard output, whatever the outcome, for the input line numbered `line` (every
-  // line the session read counts, 1 for the first), which a JSON reply names.
-  virtual void reply(const Outcome& outcome, std::uint64_t line) = 0;
+  // One line on standard output, whatever the outcome, for the input line numbered `inputLine`
+  // (every line the session read counts, 1 for the first), which a JSON reply names.
+  virtual void reply(const Outcome& outcome, std::uint64_t inputLine) = 0;
   // What a user should know that is no result and no failure, on standard error.
   virtual void note(const std::string& line) = 0;
   // Whether a line could not be written whole.

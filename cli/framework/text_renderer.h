@@ -17,7 +17,7 @@ class TextRenderer : public Renderer {
 
   void show(const Outcome& outcome) override;
   void ready(const ListedDevice& device) override;
-  void reply(const Outcome& outcome, std::uint64_t line) override;
+  void reply(const Outcome& outcome, std::uint64_t inputLine) override;
   void note(const std::string& line) override { m_host.err(ERROR_PREFIX + line); }
   bool outputFailed() const override { return m_host.outputFailed(); }
 
