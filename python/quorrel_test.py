@@ -5,6 +5,7 @@ no driver library beside it. Each test gives the simulator a bench of its own an
 simulator's call log: the masks written, and when each call began and ended.
 """
 
+import contextlib
 import ctypes
 import gc
 import json
@@ -563,7 +564,9 @@ REPLIES = {
                                                       "CBUS2": "high", "CBUS7": "low"},
                                "line": n}],
     "odd-level": [lambda n: {"ok": True, "levels": dict(LEVELS, CBUS0="maybe"), "line": n}],
-    "long-reply": [lambda n: '{"ok": true, "x": "' + "y" * 100000 + '", "line": %d}' % n],
+    "long-reply": [lambda n: {"ok": True, "levels": LEVELS, "line": n, "x": "y" * 70000}],
+    "three-pins": [lambda n: {"ok": True, "levels": {"CBUS0": "high", "CBUS1": "low",
+                                                     "CBUS2": "high"}, "line": n}],
 }[mode]
 number = 0
 for line in sys.stdin:
@@ -634,6 +637,10 @@ class ProtocolTest(unittest.TestCase):
             ("a caller's OSError from a signal handler",
              lambda: call("mute", lambda b: self.raised_by_a_signal(OSError(), b.read)),
              OSError, 0.5 + quorrel.CLOSE_WAIT + 2),
+            ("a caller's ValueError from a signal handler",
+             lambda: call("mute", lambda b: self.raised_by_a_signal(ValueError("the caller's"),
+                                                                    b.read)),
+             ValueError, 0.5 + quorrel.CLOSE_WAIT + 2),
             ("a caller's ConnectionResetError from a signal handler",
              lambda: call("mute", lambda b: self.raised_by_a_signal(ConnectionResetError(),
                                                                     b.read)),
@@ -654,7 +661,9 @@ class ProtocolTest(unittest.TestCase):
              quorrel.ProtocolError, 5),
             ("a level that is none", lambda: call("odd-level", lambda b: b.read()),
              quorrel.ProtocolError, 5),
-            ("a reply longer than 64 KiB", lambda: call("long-reply", lambda b: b.read()),
+            ("a reply of the right shape but longer than 64 KiB",
+             lambda: call("long-reply", lambda b: b.read()), quorrel.ProtocolError, 5),
+            ("a reply of three pins", lambda: call("three-pins", lambda b: b.read()),
              quorrel.ProtocolError, 5),
             ("list: no JSON", lambda: quorrel.list_devices(cli=self.cli("not-json"), timeout=5),
              quorrel.ProtocolError, 10),
@@ -672,7 +681,7 @@ class ProtocolTest(unittest.TestCase):
             with self.subTest(name):
                 self.opened = None
                 began = time.monotonic()
-                with self.assertRaises(error) as raised:
+                with self.assertRaises(error) as raised, self.bounded(name, bound + 5):
                     act()
                 took = time.monotonic() - began
                 self.assertIs(type(raised.exception), error, "that very exception")
@@ -690,6 +699,21 @@ class ProtocolTest(unittest.TestCase):
                         pid = int(noted.read())
                     os.remove(child)
                     self.assertFalse(self.runs(pid), "the program's child still runs")
+
+    @staticmethod
+    @contextlib.contextmanager
+    def bounded(what, seconds):
+        """Fails, naming what it waited for, when the block still runs after `seconds`: a wait
+        that never ends fails here, far below the suite's own limit."""
+        def too_long(*_):
+            raise AssertionError(f"{what}: still waiting after {seconds:g} s")
+        previous = signal.signal(signal.SIGALRM, too_long)
+        signal.setitimer(signal.ITIMER_REAL, seconds)
+        try:
+            yield
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+            signal.signal(signal.SIGALRM, previous)
 
     @staticmethod
     def runs(pid):
