@@ -862,8 +862,9 @@ class QuotingTest(unittest.TestCase):
             self.skipTest("QUORREL_CLI names no quorrel-cli to run under Wine's cmd")
         program = shlex.split(cli)[-1]
         bench = Bench('device 6 "Other"')
-        # The guide's remote_cli, a quoted path with a space, in ASCII as a batch file holds it.
-        folder = os.path.join(tempfile.gettempdir(), f"quorrel cmd {os.getpid()}")
+        # The guide's remote_cli, a quoted path with a space, in ASCII as a batch file holds it:
+        # in /tmp itself, whatever the temporary folder's name.
+        folder = os.path.join("/tmp", f"quorrel cmd {os.getpid()}")
         os.symlink(os.path.dirname(os.path.abspath(program)), folder)
         quoted_path = '"' + windows_path(os.path.join(folder, os.path.basename(program))) + '"'
         try:
