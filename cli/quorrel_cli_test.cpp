@@ -113,7 +113,7 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
       {"an unknown option", {"read", "B", "--x\ny"}, {}, EXIT_USAGE},
       {"session replies",
        {"session", escape},
-       {"frob\x1B[2J", "set CBUS0=\\xB8", "\\", "read"},
+       {"frob\x1B[2J", "set CBUS0=\\xB8", "\\", "DEL\x7F", "read"},
        EXIT_USAGE},
       {"session replies in JSON", {"session", escape, "--json"}, {"frob\x1B", "read"}, EXIT_USAGE},
   };
@@ -159,6 +159,33 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
   EXPECT_EQ(runQuorrelCli({"session", backslash}, host), EXIT_USAGE);
   EXPECT_EQ(host.output.back(), "error: 'CBUS0=\\x5CxB8': the state must be high, low or in")
       << "a backslash is escaped, so that no text passes for an escaped byte";
+  host = RecordingHost(&calls, &clock);
+  host.input = {"DEL\x7F"};
+  EXPECT_EQ(runQuorrelCli({"session", backslash}, host), EXIT_USAGE);
+  EXPECT_EQ(host.output.back(), "error: unknown command 'DEL\\x7F'")
+      << "a DEL is shown as the byte it is, as every control byte of a word";
+}
+
+// A session's error that quotes the name it was given, a description with a line break, is one
+// line: the board under the name is now another.
+TEST_F(QuorrelCli, ASessionsErrorQuotingAHostileDescriptionIsOneLine) {
+  const std::string crlf = "Rig A\r\nRig B";
+  driver.attach({crlf, "X1", 0x0211});
+  driver.failGets(1);
+  int listings = 0;
+  driver.onEveryCall([&](const std::string& call) {
+    if (call.rfind("copy-list", 0) != 0 || ++listings != 2) return;
+    driver.detachAll();
+    driver.attach({crlf, "Y1", 0x0212});
+  });
+  host = RecordingHost(&calls, &clock);
+  host.input = {"read", "read"};
+
+  EXPECT_EQ(runQuorrelCli({"session", crlf}, host), EXIT_DEVICE_FAILED);
+
+  EXPECT_EQ(host.output.back(),
+            "error: the board named \"Rig A??Rig B\" is now another one (serial Y1, not X1); the "
+            "session's board is gone");
 }
 
 // A word Windows could only give the driver as a look-alike ("Omega rig" for "Ωmega rig") names

@@ -80,6 +80,10 @@ TEST(CommandLine, GivesTheCommandTheDeviceAndWhatItAsksOfThePins) {
       // A device named by serial number or location, before or after its pins.
       {{"read", "--serial", "A10K1234"}, "read serial=A10K1234"},
       {{"read", "--serial", "--long"}, "read serial=--long"},
+      // After "--" every word is a plain one, a second "--" too: a board may be named so.
+      {{"read", "--", "-rig"}, "read description=-rig"},
+      {{"read", "--", "--"}, "read description=--"},
+      {{"set", "--", "--", "CBUS0=low"}, "set description=-- 0x10"},
       {{"read", "--location", "0x0213"}, "read location=0x213"},
       {{"read", "--Location", "531"}, "read location=0x213"},
       {{"read", "--location", "0xFFFFFFFF"}, "read location=0xFFFFFFFF"},

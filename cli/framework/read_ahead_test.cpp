@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/latin1_code_page.h"
 
@@ -53,6 +54,22 @@ TEST_F(ReadingAhead, WakesTheReaderOnceAQuarterOfTheBoundIsFreeAndOnce) {
   EXPECT_TRUE(woken) << "12 held: a quarter free";
   EXPECT_EQ(take(), Taken::LINE);
   EXPECT_FALSE(woken) << "woken once";
+}
+
+// Lines far shorter than a quarter of the bound: the reader is woken when a quarter is free, not
+// at the first line that makes any room, nor at every line after.
+TEST_F(ReadingAhead, WakesTheReaderAtAQuarterFreeWhateverTheLinesLength) {
+  arrive("a\na\na\na\na\na\na\na\na\na\na\na\n");
+  ASSERT_FALSE(ahead.mayRead()) << "24 bytes held";
+  std::vector<bool> wakes;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(take(), Taken::LINE);
+    wakes.push_back(woken);
+  }
+  // Held after each take: 22, 20, 18, 16, 14, 12 (a quarter of 16 free), 10, ...
+  const std::vector<bool> once{false, false, false, false, false, true,
+                               false, false, false, false, false, false};
+  EXPECT_EQ(wakes, once);
 }
 
 TEST_F(ReadingAhead, EndsOnceEveryLineIsTakenOrAtAStopWhenNoneIsLeft) {
