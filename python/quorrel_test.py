@@ -1063,6 +1063,21 @@ class SshTest(unittest.TestCase):
                 self.bench.close()
                 self.bench = None
 
+    def test_a_watch_whose_link_goes_silent_ends_on_the_rig_within_its_lease(self):
+        self.bench = Bench('device 6 "B" inputs=0x0')
+        watching = quorrel.watch("B", ssh=self.server.words(), remote_cli=self.server.remote_cli(),
+                                 remote_shell="sh", lease=1, every=0.005)
+        next(watching)
+        ssh = [program.process for program in quorrel._LIVE  # pylint: disable=protected-access
+               if program.process.poll() is None]
+        self.assertEqual(len(ssh), 1, "the watch's ssh")
+        os.kill(ssh[0].pid, signal.SIGSTOP)
+        try:
+            self.assertTrue(self.closed_within(1 + 1.5), "the rig's watch outlived its lease")
+        finally:
+            os.kill(ssh[0].pid, signal.SIGCONT)
+            watching.close()
+
     @staticmethod
     def _wait_for_ever(board):
         try:
