@@ -110,8 +110,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--stop-on-error", nullptr, "end at the first reply that is not ok", Takers{"session"},
      TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--exit-on-eof", nullptr,
-     "end as soon as standard input ends, even in the middle of a command; use it when a program "
-     "drives it",
+     "end as soon as standard input ends, even in the middle of a command (a session then ends "
+     "with status 1, as for a lease); use it when a program drives it",
      Takers{"watch", "session"}, TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE},
     {"--lease", "DURATION",
      "end, as --exit-on-eof does, when nothing has come on standard input for this long; any "

@@ -54,10 +54,13 @@ class Session {
       if (line.kind == InputLine::Kind::TEXT && ignored(line.text)) continue;
       bool ends = false;
       const Outcome reply = answer(line, ends);
-      // Stopped in the middle: the command's call has finished, and it gets no reply.
+      // Stopped in the middle: the command's call has finished, and it gets no reply. Cut short by
+      // the caller's end or by a lease, the session ends with 1 either way: one end, one status.
       if (host.stopRequested()) {
-        const bool leaseCutItShort = host.stopReason() == CommandHost::Stop::LEASE_ENDED;
-        if (leaseCutItShort && status == EXIT_DONE) status = EXIT_DEVICE_FAILED;
+        const CommandHost::Stop why = host.stopReason();
+        const bool cutShort =
+            why == CommandHost::Stop::LEASE_ENDED || why == CommandHost::Stop::CALLER_GONE;
+        if (cutShort && status == EXIT_DONE) status = EXIT_DEVICE_FAILED;
         break;
       }
       renderer.reply(reply, number);
@@ -79,6 +82,12 @@ class Session {
             EXIT_USAGE, "line too long (more than " + std::to_string(LONGEST_LINE) + " bytes)");
       case InputLine::Kind::HAS_NUL:
         return Outcome::failed(EXIT_USAGE, "the line holds a NUL byte");
+      case InputLine::Kind::BIG_ENDIAN_UTF16:
+        ends = true;
+        return Outcome::failed(EXIT_USAGE,
+                               "standard input is UTF-16 big-endian, which a session does not "
+                               "read: nothing was driven; save the steps as UTF-8 or as UTF-16 "
+                               "little-endian (PowerShell's Unicode)");
       case InputLine::Kind::CUT:
         return Outcome::failed(EXIT_USAGE, "the input ends in the middle of a UTF-16 character");
       case InputLine::Kind::NOT_ANSI:

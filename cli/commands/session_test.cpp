@@ -395,7 +395,7 @@ TEST(Session, ReleaseMakesEveryPinAnInputHoweverTheSessionEnds) {
          });
        },
        {"set 0x10", "get", "set 0x00", "close"},
-       EXIT_DONE},
+       EXIT_DEVICE_FAILED},
       {"Ctrl+C",
        {},
        {"set CBUS0=low", "set CBUS1=low"},
@@ -482,13 +482,13 @@ TEST(Session, ALeaseThatRunsOutEndsItAsTheEndOfInputDoesWithExitOnEof) {
        {"quorrel-cli: nothing came for 2S; the session ended"},
        1,
        EXIT_USAGE},
-      {"with --exit-on-eof too, the end of input first",
+      {"with --exit-on-eof too, the end of input first: the same status as a lease's cut",
        {"--lease", "10s", "--exit-on-eof"},
        {"set CBUS0=low", "wait CBUS2=high"},
        {"set 0x10", "get", "set 0x00", "close"},
        {},
        0,
-       EXIT_DONE},
+       EXIT_DEVICE_FAILED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -533,7 +533,8 @@ TEST(Session, WithExitOnEofTheEndOfInputEndsACommandWithNoReply) {
     Strings words{"session", "B"};
     if (exitOnEof) words.emplace_back("--exit-on-eof");
 
-    EXPECT_EQ(runQuorrelCli(words, rig.host), exitOnEof ? EXIT_DONE : EXIT_TIMED_OUT);
+    EXPECT_EQ(runQuorrelCli(words, rig.host), exitOnEof ? EXIT_DEVICE_FAILED : EXIT_TIMED_OUT)
+        << "a command cut short by the end of input ends the session with 1";
 
     EXPECT_EQ(rig.host.output.size(), exitOnEof ? 2u : 4u) << "the ready line and the replies";
     EXPECT_EQ(rig.host.input.size(), exitOnEof ? 1u : 0u) << "a line not begun is not run";

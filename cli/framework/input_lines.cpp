@@ -4,6 +4,7 @@ namespace {
 
 constexpr char UTF8_MARK[] = "\xEF\xBB\xBF";
 constexpr char UTF16_MARK[] = "\xFF\xFE";
+constexpr char UTF16_BIG_ENDIAN_MARK[] = "\xFE\xFF";
 
 bool startsWith(const std::string& text, const char* mark, std::size_t size) {
   return text.compare(0, size, mark, size) == 0;
@@ -87,6 +88,7 @@ void InputLines::add(const char* bytes, std::size_t size) {
     m_start += bytes[at++];
     decide(false);
   }
+  if (m_encoding == Encoding::REFUSED) return;
   for (; at < size; ++at) {
     if (m_encoding != Encoding::UTF16) {
       addByte(bytes[at]);
@@ -109,8 +111,17 @@ void InputLines::decide(bool atEnd) {
     m_start.clear();
     return;
   }
+  if (startsWith(start, UTF16_BIG_ENDIAN_MARK, 2)) {
+    m_encoding = Encoding::REFUSED;
+    m_start.clear();
+    InputLine refused;
+    refused.kind = InputLine::Kind::BIG_ENDIAN_UTF16;
+    m_lines.push_back(refused);
+    m_held += 1;
+    return;
+  }
   const bool mayBeUtf8Mark = startsWith(UTF8_MARK, start.c_str(), start.size()) && start.size() < 3;
-  const bool mayBeUtf16Mark = start == "\xFF";
+  const bool mayBeUtf16Mark = start == "\xFF" || start == "\xFE";
   if (!atEnd && (mayBeUtf8Mark || mayBeUtf16Mark)) return;
   const bool utf8 = startsWith(start, UTF8_MARK, 3);
   m_encoding = utf8 ? Encoding::UTF8 : Encoding::BYTES;

@@ -7,9 +7,10 @@
 // never as a look-alike. Memory stays bounded whatever arrives: a
 // line longer than LONGEST_LINE bytes (its ending not counted) is read to its end and dropped,
 // and given as TOO_LONG; a line holding a NUL byte is given as HAS_NUL; UTF-16 input that ends
-// in the middle of a character ends in a CUT line, so that no byte is dropped unsaid. Time is
-// linear in the input: each byte is looked at once. Single-threaded; the Windows host feeds it from
-// a thread of its own under a lock.
+// in the middle of a character ends in a CUT line, so that no byte is dropped unsaid. Input that
+// starts with the UTF-16 big-endian mark is refused as a whole: one BIG_ENDIAN_UTF16 line, and
+// every byte after it dropped. Time is linear in the input: each byte is looked at once.
+// Single-threaded; the Windows host feeds it from a thread of its own under a lock.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@
 constexpr std::size_t LONGEST_LINE = 4096;
 
 struct InputLine {
-  enum class Kind { TEXT, TOO_LONG, HAS_NUL, NOT_ANSI, CUT };
+  enum class Kind { TEXT, TOO_LONG, HAS_NUL, NOT_ANSI, CUT, BIG_ENDIAN_UTF16 };
   Kind kind = Kind::TEXT;
   std::string text;  // TEXT: the line without its ending
 };
@@ -43,7 +44,7 @@ class InputLines {
   std::size_t held() const { return m_held + m_line.size() + m_wide.size() * 2; }
 
  private:
-  enum class Encoding { UNKNOWN, BYTES, UTF8, UTF16 };
+  enum class Encoding { UNKNOWN, BYTES, UTF8, UTF16, REFUSED };
   void decide(bool atEnd);
   void addByte(char byte);
   void addUnit(char16_t unit);

@@ -16,11 +16,12 @@ std::vector<std::string> linesOf(InputLines& input) {
   std::vector<std::string> lines;
   InputLine line;
   while (input.next(line)) {
-    lines.push_back(line.kind == Kind::TEXT       ? line.text
-                    : line.kind == Kind::TOO_LONG ? "(too long)"
-                    : line.kind == Kind::HAS_NUL  ? "(NUL)"
-                    : line.kind == Kind::CUT      ? "(cut)"
-                                                  : "(not ANSI)");
+    lines.push_back(line.kind == Kind::TEXT               ? line.text
+                    : line.kind == Kind::TOO_LONG         ? "(too long)"
+                    : line.kind == Kind::HAS_NUL          ? "(NUL)"
+                    : line.kind == Kind::CUT              ? "(cut)"
+                    : line.kind == Kind::BIG_ENDIAN_UTF16 ? "(big-endian)"
+                                                          : "(not ANSI)");
   }
   return lines;
 }
@@ -49,6 +50,10 @@ TEST(InputLines, CutsLinesWhateverTheirEncodingEndingOrLength) {
       {"a UTF-8 mark alone", "\xEF\xBB\xBF", {}},
       {"bytes like the mark's later are text", "read\n\xEF\xBB\xBF\n", {"read", "\xEF\xBB\xBF"}},
       {"a lone 0xFF is text", "\xFF\n", {"\xFF"}},
+      {"a lone 0xFE is text", "\xFE\n", {"\xFE"}},
+      {"UTF-16 big-endian is refused whole, its bytes dropped",
+       std::string("\xFE\xFF\0r\0e\0a\0d\0\r\0\n\0q\0u\0i\0t", 22),
+       {"(big-endian)"}},
       {"UTF-8 with its mark, converted",
        "\xEF\xBB\xBF"
        "Caf\xC3\xA9\nread\n",

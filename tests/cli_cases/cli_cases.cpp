@@ -293,7 +293,8 @@ options:
                        CBUS2=high
   --stop-on-error      session: end at the first reply that is not ok
   --exit-on-eof        watch, session: end as soon as standard input ends, even
-                       in the middle of a command; use it when a program drives
+                       in the middle of a command (a session then ends with
+                       status 1, as for a lease); use it when a program drives
                        it
   --lease DURATION     watch, session: end, as --exit-on-eof does, when nothing
                        has come on standard input for this long; any byte renews
@@ -791,6 +792,16 @@ std::vector<CliCase> sharedCliCases() {
        2,
        concat({listed(), {"open serial S1", "set 0x10", "get", "close"}}),
        {"\xEF\xBB\xBFset CBUS0=low", "set CBUS1=l\xCE\xA9w", "\xE9", "read"}},
+      {"session: a UTF-16 big-endian steps file is refused whole and drives nothing",
+       {"device 6 \"B\" serial=S1 inputs=0x5"},
+       {"session", "B"},
+       "ready\tS1\t0x0000\tfree\tB\n"
+       "error: standard input is UTF-16 big-endian, which a session does not read: nothing was "
+       "driven; save the steps as UTF-8 or as UTF-16 little-endian (PowerShell's Unicode)\n",
+       "",
+       2,
+       concat({listed(), {"open serial S1", "close"}}),
+       {std::string("\xFE\xFF\0s\0e\0t\0 \0C\0B\0U\0S\0\x30\0=\0l\0o\0w", 28)}},
       {"session: a steps file's line endings and odd bytes",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
        {"session", "B"},

@@ -1143,7 +1143,7 @@ TEST_F(QuorrelCliRun, ASessionWithExitOnEofEndsWithItsCallerEvenInTheMiddleOfACo
     Sleep(300);
     session.closeBoth();
     EXPECT_TRUE(session.endsWithin(5000)) << "still running after its caller died";
-    EXPECT_EQ(session.exitStatus(), 0u) << "the status of the replies so far";
+    EXPECT_EQ(session.exitStatus(), 1u) << "a command cut short, as by a lease";
     const Strings calls = callsInShort();
     ASSERT_GE(calls.size(), c.lastCalls.size());
     EXPECT_EQ(Strings(calls.end() - static_cast<std::ptrdiff_t>(c.lastCalls.size()), calls.end()),
