@@ -27,19 +27,22 @@ class DescriptionsOnly : public DeviceRecordSink {
 DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
                           bool (*keep)(const DeviceInfoRecord&)) {
   bool complete = true;
+  DriverStatus failure = DRIVER_OK;
   std::uint32_t counted = 0;
-  if (driver.buildList(&counted) != DRIVER_OK) {
+  if (const DriverStatus status = driver.buildList(&counted); status != DRIVER_OK) {
     counted = 0;
     complete = false;
+    failure = status;
   }
 
   RecordArray all(counted);
   std::uint32_t delivered = 0;
   if (all.valid()) {
     delivered = counted;
-    if (driver.copyList(all.data(), &delivered) != DRIVER_OK) {
+    if (const DriverStatus status = driver.copyList(all.data(), &delivered); status != DRIVER_OK) {
       delivered = 0;
       complete = false;
+      failure = status;
     }
     // Only records that both calls agree exist lie inside the array.
     delivered = std::min(delivered, counted);
@@ -52,13 +55,13 @@ DeviceListing listDevices(Driver& driver, DeviceRecordSink& records,
   const bool whole = complete && delivered == counted;
 
   RecordArray taken(kept);
-  if (!taken.valid()) return {complete && kept == 0, 0, whole && kept == 0};
+  if (!taken.valid()) return {complete && kept == 0, 0, whole && kept == 0, failure};
   std::uint32_t next = 0;
   for (std::uint32_t i = 0; i < delivered; ++i) {
     if (keep(all[i])) taken[next++] = all[i];
   }
   for (std::uint32_t i = 0; i < kept; ++i) records.add(taken[i]);
-  return {complete, kept, whole};
+  return {complete, kept, whole, failure};
 }
 
 }  // namespace

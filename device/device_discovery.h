@@ -26,6 +26,9 @@ struct DeviceListing {
   // Whether copy-list delivered every record build-list counted: a shorter list may leave out
   // a device that shares a kept one's name, so it proves no name unique.
   bool whole;
+  // What the call that failed answered; DRIVER_OK when none did (the records could not be
+  // allocated, or the listing is complete).
+  DriverStatus failure;
 };
 
 constexpr bool isListedTypeCode(std::uint32_t typeCode) {

@@ -22,7 +22,7 @@ Outcome runList(CommandContext& context) {
   AttachedDevices attached =
       listAttachedDevices(context.driver, context.host,
                           all ? ListOrder::AS_THE_DRIVER_GAVE : ListOrder::AS_THE_DIALOG_SORTS);
-  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, listingFailed(attached));
   DeviceList list{{}, options.details, all};
   for (const ListedDevice& device : attached.devices) {
     if (all || device.pinDevice()) list.devices.push_back(device);

@@ -6,6 +6,7 @@
 
 #include "cli/framework/device_lines.h"
 #include "device/device_discovery.h"
+#include "device/driver_status.h"
 #include "device/word_text.h"
 
 namespace {
@@ -73,13 +74,20 @@ AttachedDevices listAttachedDevices(Driver& driver, const CommandHost& host, Lis
   const DeviceListing listing = listAllDevices(driver, collected);
   std::vector<ListedDevice> devices = std::move(collected.devices);
   if (order == ListOrder::AS_THE_DRIVER_GAVE) {
-    return {listing.complete, std::move(devices), listing.whole};
+    return {listing.complete, std::move(devices), listing.whole, listing.failure};
   }
   std::stable_sort(devices.begin(), devices.end(),
                    [&](const ListedDevice& a, const ListedDevice& b) {
                      return host.compareText(a.description.c_str(), b.description.c_str()) < 0;
                    });
-  return {listing.complete, std::move(devices), listing.whole};
+  return {listing.complete, std::move(devices), listing.whole, listing.failure};
+}
+
+std::string listingFailed(const AttachedDevices& attached) {
+  const std::string words = "could not list the devices";
+  if (attached.failure == DRIVER_OK) return words + "; run quorrel-cli again";
+  return words + ": the driver answered " + driverStatusText(attached.failure) + "; " +
+         driverStatusAdvice(attached.failure);
 }
 
 namespace {
@@ -153,7 +161,7 @@ Outcome findBoard(const NamedDevice& name, std::optional<BoardIdentity>& held, D
                   const CommandHost& host, std::optional<FoundBoard>& found) {
   found.reset();
   const AttachedDevices attached = listAttachedDevices(driver, host);
-  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_FAILED);
+  if (!attached.complete) return Outcome::failed(EXIT_DEVICE_FAILED, listingFailed(attached));
   if (!attached.whole) return Outcome::failed(EXIT_DEVICE_FAILED, LISTING_SHORT);
   const std::vector<ListedDevice>& devices = attached.devices;
   std::size_t index = 0;

@@ -14,7 +14,6 @@
 #include "device/device_choice.h"
 #include "device/driver.h"
 
-constexpr const char* LISTING_FAILED = "the driver could not list the devices";
 constexpr const char* LISTING_SHORT =
     "the driver listed fewer devices than it counted, so no board is opened; run quorrel-cli "
     "again, and if it says so again, unplug the boards and plug them back in";
@@ -26,7 +25,13 @@ struct AttachedDevices {
   // False when it had fewer records than the driver counted: then the devices prove no name
   // unique, as a device left out may share it.
   bool whole = true;
+  // What the driver answered the call that failed, for a listing that is not complete.
+  DriverStatus failure = DRIVER_OK;
 };
+
+// "could not list the devices: the driver answered status 4 (I/O error); unplug the board and plug
+// it back in": what a listing that is not complete is told as.
+std::string listingFailed(const AttachedDevices& attached);
 
 enum class ListOrder { AS_THE_DIALOG_SORTS, AS_THE_DRIVER_GAVE };
 

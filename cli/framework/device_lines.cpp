@@ -66,8 +66,11 @@ std::string driverStatusAdvice(std::uint32_t status) {
 std::string openFailureLine(const NamedDevice& name, const ListedDevice& device,
                             std::uint32_t status) {
   const std::string answered = "the driver answered " + driverStatusText(status);
-  const std::string why = device.openedElsewhere
-                              ? "it is in use by another program, and " + answered
-                              : answered + "; " + driverStatusAdvice(status);
+  const std::string why =
+      device.openedElsewhere
+          ? "it is in use by another program, and " + answered +
+                "; close the program that has it open (a quorrel-cli session or watch, the "
+                "window, a terminal on its port), then try again"
+          : answered + "; " + driverStatusAdvice(status);
   return "could not open the device with " + nameText(name) + ": " + why;
 }

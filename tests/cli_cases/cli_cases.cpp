@@ -9,7 +9,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 constexpr const char* NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
-constexpr const char* LISTING_FAILED = "quorrel-cli: the driver could not list the devices\n";
+constexpr const char* LISTING_FAILED =
+    "quorrel-cli: could not list the devices: the driver answered status 4 (I/O error); unplug "
+    "the board and plug it back in\n";
 constexpr const char* WRITE_FAILED =
     "quorrel-cli: Failed to write data to CBUS pins. The driver answered status 4 (I/O error); "
     "unplug the board and plug it back in\n";
@@ -485,7 +487,9 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "--serial", "B1"},
        "",
        "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
-       "another program, and the driver answered status 3 (device not opened)\n",
+       "another program, and the driver answered status 3 (device not opened)"
+       "; close the program that has it open (a quorrel-cli session or watch, the window, a "
+       "terminal on its port), then try again\n",
        1,
        concat({listed(), {"open serial B1 failed"}})},
       {"set: the write fails",
@@ -823,7 +827,9 @@ std::vector<CliCase> sharedCliCases() {
        {"session", "--serial", "B1", "--stop-on-error"},
        "",
        "quorrel-cli: could not open the device with the serial number \"B1\": it is in use by "
-       "another program, and the driver answered status 3 (device not opened)\n",
+       "another program, and the driver answered status 3 (device not opened)"
+       "; close the program that has it open (a quorrel-cli session or watch, the window, a "
+       "terminal on its port), then try again\n",
        1,
        concat({listed(), {"open serial B1 failed"}})},
       // check by driving the pins
@@ -921,7 +927,9 @@ std::vector<CliCase> sharedCliCases() {
        {"read", "B"},
        "",
        "quorrel-cli: could not open the device with the description \"B\": it is in use by "
-       "another program, and the driver answered status 4 (I/O error)\n",
+       "another program, and the driver answered status 4 (I/O error)"
+       "; close the program that has it open (a quorrel-cli session or watch, the window, a "
+       "terminal on its port), then try again\n",
        1,
        concat({listed(), {"open B failed"}})},
       // the help and usage errors

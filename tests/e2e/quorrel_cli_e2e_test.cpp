@@ -881,7 +881,9 @@ TEST_F(QuorrelCliRun, ProgramsOnOnePcShareTheBench) {
   EXPECT_EQ(refused.status, 1u);
   EXPECT_EQ(refused.errors,
             "quorrel-cli: could not open the device with the description \"B\": it is in use by "
-            "another program, and the driver answered status 3 (device not opened)\r\n");
+            "another program, and the driver answered status 3 (device not opened); close the "
+            "program that has it open (a quorrel-cli session or watch, the window, a terminal on "
+            "its port), then try again\r\n");
   EXPECT_EQ(runOnTheSameBench({"list", "--long"}).output,
             "S1\t0x0000\tin-use\tB\tFT232R/FT245R\r\n");
   session.send("quit");
