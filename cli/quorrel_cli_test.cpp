@@ -445,7 +445,7 @@ TEST_F(QuorrelCli, AWaitInASessionSaysWhenItsLevelsCameAfterTheLastWrite) {
 
   EXPECT_EQ(
       host.output,
-      (Strings{"ready\tS1\t0x0213\tfree\tB",
+      (Strings{"ready\tS1\t0x0213\tfree\tB\tFT232R/FT245R",
                "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=6ms",  // no write yet
                "ok", "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low after=0ms since-write=1ms"}));
 }

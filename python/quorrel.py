@@ -330,6 +330,10 @@ def _device(value: Any) -> Dict[str, Any]:
     if not isinstance(value.get("in_use"), bool):
         raise _wrong("in_use", value.get("in_use"))
     _whole(value.get("type"), "type")
+    if "chip" in value:
+        _text(value["chip"], "chip")
+    if "pins" in value and value["pins"] not in (list(PINS), list(FT232H_PINS)):
+        raise _wrong("pins", value["pins"])
     return dict(value)
 
 

@@ -116,7 +116,8 @@ class BoardTest(unittest.TestCase):
         bench = self.attach('device 6 "Rig" serial=S1 location=0x0213 inputs=0x4')
         with quorrel.Board(serial="S1") as board:
             self.assertEqual(board.info, {"description": "Rig", "serial": "S1",
-                                          "location": "0x0213", "in_use": False, "type": 6})
+                                          "location": "0x0213", "in_use": False, "type": 6,
+                                          "chip": "FT232R/FT245R", "pins": list(quorrel.PINS)})
             self.assertEqual(board.version(), "1.0")
             board.set(CBUS1="low")
             board.pulse("CBUS0", "low", 0.05)

@@ -17,7 +17,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const READY = "ready\tS1\t0x0213\tfree\tB";
+const char* const READY = "ready\tS1\t0x0213\tfree\tB\tFT232R/FT245R";
 // What the fake driver's failed read and write are answered with.
 const char* const READ_FAILED =
     "error: Failed to read data from CBUS pins. The driver answered status 4 (I/O error); "
@@ -225,7 +225,8 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
   EXPECT_EQ(
       rig.host.output,
       (Strings{
-          R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6}})",
+          R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6,)"
+          R"("chip":"FT232R/FT245R","pins":["CBUS0","CBUS1","CBUS2","CBUS3"]}})",
           R"({"ok":true,"line":1})", failed,
           R"({"ok":true,)" + levels +
               R"(,"reopened":true,"type":6,"serial":"S1","location":"0x0213","line":3})",
@@ -256,7 +257,7 @@ TEST(Session, AReopenTakesOnlyTheSessionsOwnBoardNeverAnotherUnderItsName) {
       {"known by its location, having no serial number",
        {"B", "", 0x0213},
        {"B", "", 0x0214},
-       "ready\t-\t0x0213\tfree\tB",
+       "ready\t-\t0x0213\tfree\tB\tFT232R/FT245R",
        "error: the board named \"B\" is now another one (location 0x0214, not 0x0213); the "
        "session's board is gone",
        "open location 0x00000213"},
@@ -306,8 +307,8 @@ TEST(Session, AReopenThatFailsIsAnsweredAndTheNextCommandTriesAgain) {
     if (opens == 2) rig.driver.failOpen();
   });
   EXPECT_EQ(runQuorrelCli({"session", "--serial", "S1"}, rig.host), EXIT_DEVICE_FAILED);
-  EXPECT_EQ(rig.host.output,
-            (Strings{"ready\tS1\t0x0213\tfree\tB", READ_FAILED, OPEN_FAILED, OPEN_FAILED}));
+  EXPECT_EQ(rig.host.output, (Strings{"ready\tS1\t0x0213\tfree\tB\tFT232R/FT245R", READ_FAILED,
+                                      OPEN_FAILED, OPEN_FAILED}));
   EXPECT_EQ(opens, 3) << "each command after the failure tries again";
   const Strings& made = rig.calls.calls();
   EXPECT_EQ(std::count(made.begin(), made.end(), "build-list"), 3)

@@ -119,7 +119,13 @@ void JsonRenderer::show(const Outcome& outcome) {
 }
 
 void JsonRenderer::ready(const ListedDevice& device) {
-  m_host.out(line({{"ready", Values(m_host).device(device)}}));
+  // The board as list gives it, and what a client names its pins by.
+  Json ready = Values(m_host).device(device);
+  ready["chip"] = chipName(device.chip());
+  Json pins = Json::array();
+  for (int n = 0; n < CBUS_PIN_COUNT; ++n) pins.push_back(pinName(pinFamilyOf(device.chip()), n));
+  ready["pins"] = pins;
+  m_host.out(line({{"ready", ready}}));
 }
 
 void JsonRenderer::reply(const Outcome& outcome, std::uint64_t inputLine) {

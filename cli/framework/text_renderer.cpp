@@ -96,7 +96,7 @@ void TextRenderer::tell(const Outcome& outcome) {
 }
 
 void TextRenderer::ready(const ListedDevice& device) {
-  m_host.out("ready\t" + deviceFields(device));
+  m_host.out("ready\t" + longListLine(device));
 }
 
 void TextRenderer::reply(const Outcome& outcome, std::uint64_t) {

@@ -552,7 +552,8 @@ std::vector<CliCase> sharedCliCases() {
       {"toggle: in a session only the pins named change, from the levels read",
        {"device 6 \"B\" serial=S1 inputs=0x0"},
        {"session", "B"},
-       "ready\tS1\t0x0000\tfree\tB\nok\nok\nok CBUS0=high CBUS1=low CBUS2=low CBUS3=high\nerror: "
+       "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R\nok\nok\nok CBUS0=high CBUS1=low CBUS2=low "
+       "CBUS3=high\nerror: "
        "toggle needs the pins to toggle, such as CBUS0\nok\n",
        "",
        2,
@@ -633,7 +634,8 @@ std::vector<CliCase> sharedCliCases() {
       {"a board of type 5: a session by serial number",
        {"device 5 \"My Board\" serial=M1 inputs=0x5"},
        {"session", "--serial", "M1"},
-       "ready\tM1\t0x0000\tfree\tMy Board\nok\nok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\nok\n",
+       "ready\tM1\t0x0000\tfree\tMy Board\tFT232R/FT245R\nok\nok CBUS0=low CBUS1=low CBUS2=high "
+       "CBUS3=low\nok\n",
        "",
        0,
        concat({listed(), {"open serial M1", "set 0x10", "get", "close"}}),
@@ -747,7 +749,8 @@ std::vector<CliCase> sharedCliCases() {
       {"session: each line answered in turn; the first reply that is not ok gives the status",
        {"device 6 \"B\" serial=S1 location=0x0301 inputs=0x5"},
        {"session", "B"},
-       "ready\tS1\t0x0301\tfree\tB\nok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\nok\n"
+       "ready\tS1\t0x0301\tfree\tB\tFT232R/FT245R\nok CBUS0=high CBUS1=low CBUS2=high "
+       "CBUS3=low\nok\n"
        "ok CBUS0=high CBUS1=high CBUS2=high CBUS3=low\nok\n"
        "ok CBUS0=low CBUS1=high CBUS2=high CBUS3=low\nerror: unknown command 'frobnicate'\nok\n",
        "",
@@ -760,7 +763,8 @@ std::vector<CliCase> sharedCliCases() {
        // after the first sleep well inside (a sleep is never shorter), the last read after it.
        {"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"},
        {"session", "--serial", "S1"},
-       "ready\tS1\t0x0000\tfree\tB\nok\nok\nerror: Failed to read data from CBUS pins. The driver "
+       "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R\nok\nok\nerror: Failed to read data from CBUS "
+       "pins. The driver "
        "answered status 1 (invalid handle); unplug the board and plug it back in\n"
        "error: no attached FT232R, FT245R, FT232H or X-series board has the serial number \"S1\"; "
        "see quorrel-cli "
@@ -776,7 +780,8 @@ std::vector<CliCase> sharedCliCases() {
       {"session: after a failed call the pins are set again as they were, then the command",
        {"device 6 \"B\" fail-get"},
        {"session", "B"},
-       "ready\t-\t0x0000\tfree\tB\nok\nerror: Failed to read data from CBUS pins. The driver "
+       "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R\nok\nerror: Failed to read data from CBUS pins. "
+       "The driver "
        "answered status 4 (I/O error); unplug the board and plug it back in\nok\n",
        "quorrel-cli: the device was reopened; its pins were set again as before\n",
        1,
@@ -788,7 +793,7 @@ std::vector<CliCase> sharedCliCases() {
       {"session: a UTF-8 steps file; a character the driver cannot be given drives nothing",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
        {"session", "B"},
-       "ready\tS1\t0x0000\tfree\tB\nok\n"
+       "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R\nok\n"
        "error: the line holds a character that the driver cannot be given\n"
        "error: the line holds a character that the driver cannot be given\n"
        "ok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n",
@@ -799,7 +804,7 @@ std::vector<CliCase> sharedCliCases() {
       {"session: a UTF-16 big-endian steps file is refused whole and drives nothing",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
        {"session", "B"},
-       "ready\tS1\t0x0000\tfree\tB\n"
+       "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R\n"
        "error: standard input is UTF-16 big-endian, which a session does not read: nothing was "
        "driven; save the steps as UTF-8 or as UTF-16 little-endian (PowerShell's Unicode)\n",
        "",
@@ -809,7 +814,8 @@ std::vector<CliCase> sharedCliCases() {
       {"session: a steps file's line endings and odd bytes",
        {"device 6 \"B\" serial=S1 inputs=0x5"},
        {"session", "B"},
-       "ready\tS1\t0x0000\tfree\tB\nok\nok CBUS0=low CBUS1=low CBUS2=high CBUS3=low\n"
+       "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R\nok\nok CBUS0=low CBUS1=low CBUS2=high "
+       "CBUS3=low\n"
        "error: the line holds a NUL byte\nerror: line too long (more than 4096 bytes)\n"
        "error: 'CBUS0=hi\\x01gh': the state must be high, low or in\n"
        "error: unknown command 's\\xE9t'\n"
@@ -1162,7 +1168,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 6 \"B\" serial=S1 location=0x0301 inputs=0x1"},
        {"session", "B", "--json"},
        R"({"ready": {"description": "B", "serial": "S1", "location": "0x0301", )"
-       R"("in_use": false, "type": 6}})"
+       R"("in_use": false, "type": 6, "chip": "FT232R/FT245R", )"
+       R"("pins": ["CBUS0", "CBUS1", "CBUS2", "CBUS3"]}})"
        "\n"
        R"({"ok": true, "levels": {"CBUS0": "high", "CBUS1": "low", "CBUS2": "low", )"
        R"("CBUS3": "low"}, "line": 1})"
@@ -1310,7 +1317,8 @@ std::vector<CliCase> sharedCliCases() {
       {"chips: a session on an FT232H refuses CBUS words and goes on",
        chips(),
        {"session", "Hi-speed"},
-       "ready\tH8\t0x0208\tfree\tHi-speed\nerror: the board \"Hi-speed\" is an FT232H: its pins "
+       "ready\tH8\t0x0208\tfree\tHi-speed\tFT232H\nerror: the board \"Hi-speed\" is an FT232H: its "
+       "pins "
        "are ACBUS5, ACBUS6, ACBUS8 and ACBUS9\nok\nok ACBUS5=low ACBUS6=low ACBUS8=high "
        "ACBUS9=low\n",
        "",

@@ -590,7 +590,7 @@ TEST_F(QuorrelCliRun, ASessionAnswersEveryLineOfAStepsFileOfAnyLength) {
   const Outcome outcome = run({"device 6 \"B\" inputs=0x5"}, {"session", "B", "--release"},
                               ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
   EXPECT_EQ(outcome.status, 0u) << outcome.errors;
-  std::string expected = "ready\t-\t0x0000\tfree\tB\r\nok\r\n";
+  std::string expected = "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R\r\nok\r\n";
   for (std::size_t i = 0; i < lines / 1000; ++i) expected += "ok quorrel-cli 1.0\r\n";
   EXPECT_EQ(outcome.output.size(), expected.size());
   EXPECT_TRUE(outcome.output == expected) << "not every line was answered, in order";
@@ -637,8 +637,8 @@ TEST_F(QuorrelCliRun, ASessionTakesAStepsFileOnStandardInput) {
             {"session", "--serial", "A10K1234", "--stop-on-error", "--release"},
             ownFolder() + "\\app\\quorrel-cli.exe", "", stepsFile(steps));
     EXPECT_EQ(outcome.status, c.status) << outcome.errors;
-    EXPECT_EQ(outcome.output,
-              "ready\tA10K1234\t0x0213\tfree\tRig\r\nok\r\n" + std::string(c.lastReplies));
+    EXPECT_EQ(outcome.output, "ready\tA10K1234\t0x0213\tfree\tRig\tFT232R/FT245R\r\nok\r\n" +
+                                  std::string(c.lastReplies));
     EXPECT_EQ(outcome.errors, "");
     Strings calls;
     for (const std::string& line : outcome.calls) {
@@ -658,7 +658,7 @@ TEST_F(QuorrelCliRun, ASessionRepliesToEachLineBeforeItReadsTheNext) {
   writeScenario({"device 6 \"B\" serial=S1 location=0x0301 inputs=0x5"});
   SessionThroughPipes session({"session", "B"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\tS1\t0x0301\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0301\tfree\tB\tFT232R/FT245R");
   const struct {
     const char* line;
     const char* reply;
@@ -701,7 +701,7 @@ TEST_F(QuorrelCliRun, AWaitsTimesAgreeWithTheSimulatorsLog) {
   writeScenario({"device 6 \"B\" inputs=0x0 inputs-after=150ms:0x4"});
   SessionThroughPipes session({"session", "B"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R");
   session.send("set CBUS0=low");
   EXPECT_EQ(session.reply(), "ok");
   session.send("wait CBUS2=high --every 5ms --time --timeout 10s");
@@ -826,7 +826,7 @@ TEST_P(QuorrelCliStoppedFromItsConsole, ReleasesAndClosesTheBoardAndEndsAsInterr
   writeScenario({"device 6 \"B\" serial=S1"});
   SessionThroughPipes session({"session", "B", "--release"}, true);
   ASSERT_TRUE(session.started());
-  ASSERT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  ASSERT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R");
   session.send("set CBUS0=low");
   ASSERT_EQ(session.reply(), "ok");
   const std::string undelivered = deliverConsoleEvent(session.processId(), stop.event);
@@ -852,7 +852,7 @@ TEST_F(QuorrelCliRun, ABoardRemovedFromTheBenchFailsTheCallsOnItsOpenHandle) {
   writeScenario({"device 6 \"B\" serial=S1 inputs=0x5"});
   SessionThroughPipes session({"session", "B"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R");
   session.send("read");
   EXPECT_EQ(session.reply(), "ok CBUS0=high CBUS1=low CBUS2=high CBUS3=low");
   rewriteScenario({"device 6 \"Other\""});
@@ -876,7 +876,7 @@ TEST_F(QuorrelCliRun, ProgramsOnOnePcShareTheBench) {
 
   SessionThroughPipes session({"session", "B"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R");
   const Outcome refused = runOnTheSameBench({"read", "B"});
   EXPECT_EQ(refused.status, 1u);
   EXPECT_EQ(refused.errors,
@@ -902,8 +902,10 @@ TEST_F(QuorrelCliRun, ASessionNeverDrivesAnotherBoardThatTakesItsBoardsName) {
   writeScenario({"device 6 \"Bench\" serial=X1 location=0x0211 inputs=0x5"});
   SessionThroughPipes session({"session", "Bench", "--json", "--release"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), R"({"ready":{"description":"Bench","serial":"X1",)"
-                             R"("location":"0x0211","in_use":false,"type":6}})");
+  EXPECT_EQ(session.reply(),
+            R"({"ready":{"description":"Bench","serial":"X1",)"
+            R"("location":"0x0211","in_use":false,"type":6,)"
+            R"("chip":"FT232R/FT245R","pins":["CBUS0","CBUS1","CBUS2","CBUS3"]}})");
   session.send("set CBUS0=low CBUS1=high");
   EXPECT_EQ(session.reply(), R"({"ok":true,"line":1})");
   const auto gone = [](int line) {
@@ -1056,7 +1058,7 @@ TEST_F(QuorrelCliRun, ABoardHeldByASessionIsRefusedToAnotherProgramAfterAnotherB
   writeScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0"});
   SessionThroughPipes session({"session", "Bench"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\tX1\t0x0010\tfree\tBench");
+  EXPECT_EQ(session.reply(), "ready\tX1\t0x0010\tfree\tBench\tFT232R/FT245R");
   session.send("set CBUS0=low");
   EXPECT_EQ(session.reply(), "ok");
   rewriteScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0",
@@ -1080,7 +1082,7 @@ TEST_F(QuorrelCliRun, ASessionCarriesOnAfterTheBoardIsPulledOutAndPluggedBackIn)
   writeScenario({"device 6 \"B\" serial=S1 inputs=0x3 unplugged-after=500ms:1000ms"});
   SessionThroughPipes session({"session", "--serial", "S1"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\tS1\t0x0000\tfree\tB\tFT232R/FT245R");
   const struct {
     const char* line;
     const char* reply;
@@ -1138,7 +1140,7 @@ TEST_F(QuorrelCliRun, ASessionWithExitOnEofEndsWithItsCallerEvenInTheMiddleOfACo
     writeScenario({"device 6 \"B\" inputs=0x0"});
     SessionThroughPipes session(c.words);
     ASSERT_TRUE(session.started());
-    EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+    EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R");
     session.send("set CBUS0=low");
     EXPECT_EQ(session.reply(), "ok");
     session.send(c.command);
@@ -1157,7 +1159,7 @@ TEST_F(QuorrelCliRun, WithoutExitOnEofTheEndOfInputLetsTheCommandUnderWayFinish)
   writeScenario({"device 6 \"B\" inputs=0x0"});
   SessionThroughPipes session({"session", "B"});
   ASSERT_TRUE(session.started());
-  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB");
+  EXPECT_EQ(session.reply(), "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R");
   session.send("sleep 500ms");
   session.closeInput();
   EXPECT_EQ(session.reply(), "ok") << "the sleep and its reply finished";
@@ -1182,7 +1184,8 @@ TEST_F(QuorrelCliRun, ASessionReadsAStepsFileThatPowerShellWroteInUtf16) {
   const Outcome outcome = run({"device 6 \"B\" inputs=0x5"}, {"session", "B"},
                               ownFolder() + "\\app\\quorrel-cli.exe", "", file);
   EXPECT_EQ(outcome.output,
-            "ready\t-\t0x0000\tfree\tB\r\nok\r\nok CBUS0=high CBUS1=low CBUS2=high CBUS3=low\r\n");
+            "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R\r\nok\r\nok CBUS0=high CBUS1=low CBUS2=high "
+            "CBUS3=low\r\n");
   EXPECT_EQ(outcome.status, 0u) << outcome.errors;
 }
 
