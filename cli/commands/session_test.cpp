@@ -222,15 +222,14 @@ TEST(Session, InJsonTheReplyOfTheCommandBeforeWhichTheBoardWasReopenedSaysSo) {
   const std::string failed =
       R"({"ok":false,"status":1,"error":"Failed to read data from CBUS pins. The driver )"
       R"(answered status 4 (I/O error); unplug the board and plug it back in","line":2})";
-  EXPECT_EQ(
-      rig.host.output,
-      (Strings{
-          R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6,)"
-          R"("chip":"FT232R/FT245R","pins":["CBUS0","CBUS1","CBUS2","CBUS3"]}})",
-          R"({"ok":true,"line":1})", failed,
-          R"({"ok":true,)" + levels +
-              R"(,"reopened":true,"type":6,"serial":"S1","location":"0x0213","line":3})",
-          R"({"ok":true,)" + levels + R"(,"line":4})"}));
+  const std::string ready =
+      R"({"ready":{"description":"B","serial":"S1","location":"0x0213","in_use":false,"type":6,)"
+      R"("chip":"FT232R/FT245R","pins":["CBUS0","CBUS1","CBUS2","CBUS3"]}})";
+  EXPECT_EQ(rig.host.output,
+            (Strings{ready, R"({"ok":true,"line":1})", failed,
+                     R"({"ok":true,)" + levels +
+                         R"(,"reopened":true,"type":6,"serial":"S1","location":"0x0213","line":3})",
+                     R"({"ok":true,)" + levels + R"(,"line":4})"}));
   EXPECT_EQ(rig.host.errors,
             Strings{"quorrel-cli: the device was reopened; its pins were set again as before"});
 }
