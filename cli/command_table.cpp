@@ -143,7 +143,8 @@ constexpr Subcommand SESSION_COMMANDS[] = {
      &SESSION_PIN_CHANGES},
     {"toggle", InSession::NOTHING, false, &readPinNames, "CBUSn ...",
      "as toggle, but only the pins named change", &SESSION_TOGGLE},
-    {"read", InSession::NOTHING, false, nullptr, "", "ok and the levels", &READ_PINS},
+    {"read", InSession::NOTHING, false, &readPinsToRead, "[CBUSn ...]",
+     "ok and the levels, of the pins named if any", &READ_PINS},
     {"wait", InSession::NOTHING, false, &readLevels, "CBUSn=high|low ...", "as wait",
      &WAIT_FOR_PINS},
     {"sleep", InSession::NOTHING, false, &readOneDuration, "DURATION",
@@ -172,8 +173,8 @@ constexpr Subcommand SUBCOMMANDS[] = {
      "read the pins, then drive each pin named to the other level, in one write;\n"
      "a pin not named is an input",
      &TOGGLE_PINS},
-    {"read", InSession::NOTHING, true, nullptr, "DEVICE", "print the levels of the four pins",
-     &READ_PINS},
+    {"read", InSession::NOTHING, true, &readPinsToRead, "DEVICE [CBUSn ...]",
+     "print the levels of the four pins, or of the pins named only, in one read", &READ_PINS},
     {"wait", InSession::NOTHING, true, &readLevels, "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",

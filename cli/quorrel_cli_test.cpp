@@ -204,7 +204,8 @@ TEST_F(QuorrelCli, AWordWithACharacterTheCodePageLacksIsRefusedBeforeAnythingIsL
        "the serial number \"A<U+221E>" + refused},
       {{{"session"}, {"<U+FF02>Omega rig<U+FF02>", false}, {"--release"}},
        "the description \"<U+FF02>Omega rig<U+FF02>" + refused},
-      {{{"read"}, {"B"}, {"<U+FF33>", false}}, "unexpected argument '<U+FF33>'"},
+      {{{"read"}, {"B"}, {"<U+FF33>", false}},
+       "'<U+FF33>': the pins are CBUS0, CBUS1, CBUS2 and CBUS3"},
       {{{"list"}, {"--lon<U+0261>", false}}, "unknown option '--lon<U+0261>'"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "cli/commands/device_commands.h"
 
+#include <algorithm>
+
 #include "cli/commands/timed_writes.h"
 #include "cli/framework/attached_devices.h"
 #include "device/device_discovery.h"
@@ -42,9 +44,26 @@ Outcome runSet(CommandContext& context) {
   return Outcome::done(PinsSet{});
 }
 
+std::string readPinsToRead(const Subcommand& row, const Words& words, const GivenOptions&,
+                           Operands& operands) {
+  PinsToRead& pins = operands.hold(PinsToRead{});
+  for (const std::string& word : words) {
+    if (word.find('=') != std::string::npos) {
+      return quoted(word) + ": " + row.name + " names pins only, such as CBUS2";
+    }
+    int pin = 0;
+    std::string error = parsePinName(word, word, pins.named, pin, operands.family);
+    if (!error.empty()) return error;
+  }
+  return "";
+}
+
 Outcome runRead(CommandContext& context) {
   PinLevels levels;
   // Levels the device did not report are never shown.
   if (!context.device.open()->read(levels)) return context.device.failed();
+  const auto& pins = operandsOf<PinsToRead>(context.command);
+  const bool some = std::any_of(pins.named.begin(), pins.named.end(), [](bool on) { return on; });
+  if (some) return Outcome::done(NamedLevels{levels, pins.named});
   return Outcome::done(levels);
 }

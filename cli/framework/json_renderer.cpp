@@ -34,7 +34,10 @@ class Values {
   template <class Word>
   static Json pins(PinFamily family, Word word) {
     Json pins = Json::object();
-    for (int n = 0; n < CBUS_PIN_COUNT; ++n) pins[pinName(family, n)] = word(n);
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      const std::string shown = word(n);
+      if (!shown.empty()) pins[pinName(family, n)] = shown;  // empty: a pin the result leaves out
+    }
     return pins;
   }
 

@@ -15,8 +15,10 @@ template <class Word>
 std::string pinsLine(PinFamily family, Word word) {
   std::string line;
   for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
-    if (n) line += ' ';
-    line += std::string(pinName(family, n)) + "=" + word(n);
+    const std::string shown = word(n);
+    if (shown.empty()) continue;  // a pin the result leaves out
+    if (!line.empty()) line += ' ';
+    line += std::string(pinName(family, n)) + "=" + shown;
   }
   return line;
 }

@@ -29,6 +29,12 @@ struct DeviceList {
 // set: every write was made.
 struct PinsSet {};
 
+// read CBUSn ...: the levels read, of which only the pins named are shown.
+struct NamedLevels {
+  PinLevels levels;
+  std::array<bool, CBUS_PIN_COUNT> named{};
+};
+
 // wait: whether the levels came, the last levels read, and when: from the wait's first read to
 // the read that met it (or its last), and in a session from the session's last write to that
 // read, in whole milliseconds rounded up; every read stamped when its driver call returned.
@@ -63,9 +69,11 @@ struct VersionText {
 };
 
 // Nothing (sleep, quit, a session's end, a failure), or one of the results: read gives the
-// levels, check the functions, check --drive-pins the verdicts, watch a change at a time.
-using Result = std::variant<std::monostate, DeviceList, PinsSet, PinLevels, WaitResult, PinChange,
-                            CbusFunctions, PinVerdicts, HelpText, CommandNames, VersionText>;
+// levels (of the pins it names, when it names some), check the functions, check --drive-pins the
+// verdicts, watch a change at a time.
+using Result =
+    std::variant<std::monostate, DeviceList, PinsSet, PinLevels, NamedLevels, WaitResult, PinChange,
+                 CbusFunctions, PinVerdicts, HelpText, CommandNames, VersionText>;
 
 struct Outcome {
   int status = EXIT_DONE;

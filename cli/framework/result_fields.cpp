@@ -37,6 +37,11 @@ void describe(const PinLevels& levels, ResultFields& fields) {
   fields.pins("levels", levelWords(levels));
 }
 
+void describe(const NamedLevels& levels, ResultFields& fields) {
+  const PinWords all = levelWords(levels.levels);
+  fields.pins("levels", pinWords([&](int n) { return levels.named[n] ? all[n] : std::string(); }));
+}
+
 void describe(const WaitResult& wait, ResultFields& fields) {
   fields.flag("met", wait.met, ResultFields::In::NOT_IN_A_REPLY);
   fields.pins("levels", levelWords(wait.levels));

@@ -22,7 +22,7 @@ class ResultFields {
 
   virtual ~ResultFields() = default;
   // Text: "CBUS0=w0 CBUS1=w1 CBUS2=w2 CBUS3=w3"; JSON: "name": {"CBUS0": "w0", ...}; each pin by
-  // the name the board's chip gives it.
+  // the name the board's chip gives it, a pin whose word is empty left out.
   virtual void pins(const char* name, const PinWords& words) = 0;
   // Text: "name=CBUS2,CBUS3", or nothing when no pin is among them; JSON: "name": ["CBUS2", ...].
   virtual void pinSet(const char* name, const std::array<bool, CBUS_PIN_COUNT>& among) = 0;
@@ -47,6 +47,7 @@ void describe(std::monostate, ResultFields& fields);
 void describe(const DeviceList& list, ResultFields& fields);
 void describe(const PinsSet& set, ResultFields& fields);
 void describe(const PinLevels& levels, ResultFields& fields);
+void describe(const NamedLevels& levels, ResultFields& fields);
 void describe(const WaitResult& wait, ResultFields& fields);
 void describe(const PinChange& change, ResultFields& fields);
 void describe(const CbusFunctions& functions, ResultFields& fields);

@@ -236,8 +236,8 @@ std::string helpText() {
   quorrel-cli toggle DEVICE CBUSn ... [--json]
       read the pins, then drive each pin named to the other level, in one write;
       a pin not named is an input
-  quorrel-cli read DEVICE [--json]
-      print the levels of the four pins
+  quorrel-cli read DEVICE [CBUSn ...] [--json]
+      print the levels of the four pins, or of the pins named only, in one read
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
         [--every DURATION] [--time] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
@@ -261,8 +261,8 @@ std::string helpText() {
             as set, but only the pins named change
         toggle CBUSn ...
             as toggle, but only the pins named change
-        read
-            ok and the levels
+        read [CBUSn ...]
+            ok and the levels, of the pins named if any
         wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
             as wait
         sleep DURATION
@@ -349,8 +349,8 @@ options:
 
 std::string readHelp() {
   return std::string(R"(usage:
-  quorrel-cli read DEVICE [--json]
-      print the levels of the four pins
+  quorrel-cli read DEVICE [CBUSn ...] [--json]
+      print the levels of the four pins, or of the pins named only, in one read
 options:
 )") + DEVICE_OPTIONS +
          JSON_OPTION + DEVICE_WORDS + ".\n" + EXIT_STATUSES;
@@ -1088,6 +1088,36 @@ std::vector<CliCase> sharedCliCases() {
        "",
        0,
        concat({listed(), transaction("B", "get")})},
+      {"read: the pins named, in any case, only they shown, in one read",
+       {"device 6 \"B\" inputs=0x5"},
+       {"read", "B", "cbus3", "CBUS0", "--json"},
+       R"({"levels": {"CBUS0": "high", "CBUS3": "low"}})"
+       "\n",
+       "",
+       0,
+       concat({listed(), transaction("B", "get")})},
+      {"read: one pin alone, for a script's test, whatever its level",
+       {"device 6 \"B\" inputs=0x5"},
+       {"read", "B", "CBUS3"},
+       "CBUS3=low\n",
+       "",
+       0,
+       concat({listed(), transaction("B", "get")})},
+      {"read: a pin with a level is refused before anything is listed",
+       {"device 6 \"B\" inputs=0x5"},
+       {"read", "B", "CBUS3=low"},
+       "",
+       usageError("'CBUS3=low': read names pins only, such as CBUS2"),
+       2,
+       {}},
+      {"session: read the pins named",
+       {"device 6 \"B\" inputs=0x5"},
+       {"session", "B"},
+       "ready\t-\t0x0000\tfree\tB\tFT232R/FT245R\nok CBUS2=high\nok CBUS1=low CBUS2=high\n",
+       "",
+       0,
+       concat({listed(), {"open B", "get", "get", "close"}}),
+       {"read CBUS2", "read CBUS2 cbus1"}},
       {"--json: a wait that timed out",
        {"device 6 \"B\" inputs=0x1"},
        {"wait", "B", "CBUS2=high", "--timeout", "1ms", "--json"},
@@ -1231,6 +1261,21 @@ std::vector<CliCase> sharedCliCases() {
        "",
        0,
        concat({listed(), transaction("location 0x00000208", "get")})},
+      {"chips: an FT232H's pin read alone by its own name",
+       chips(),
+       {"read", "Hi-speed", "acbus8"},
+       "ACBUS8=high\n",
+       "",
+       0,
+       concat({listed(), transaction("location 0x00000208", "get")})},
+      {"chips: an FT232H refuses a CBUS name to read before it is opened",
+       chips(),
+       {"read", "Hi-speed", "CBUS2"},
+       "",
+       usageError("the board \"Hi-speed\" is an FT232H: its pins are ACBUS5, ACBUS6, ACBUS8 and "
+                  "ACBUS9"),
+       2,
+       listed()},
       {"chips: an FT232H's levels in JSON",
        chips(),
        {"read", "--serial", "H8", "--json"},
