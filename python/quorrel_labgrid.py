@@ -11,10 +11,11 @@ last is deactivated; a driver deactivated makes its own pin an input if it drove
 the pin from the board, never a remembered value.
 """
 
-import importlib.util
 import os
 import sys
 import threading
+import types
+from importlib.machinery import SourceFileLoader
 from typing import Any, Dict, Optional, Set, Tuple
 
 import attr
@@ -35,11 +36,13 @@ def _quorrel_beside() -> Any:
     loaded = sys.modules.get("quorrel")
     if loaded is not None and os.path.abspath(getattr(loaded, "__file__", "")) == path:
         return loaded
-    spec = importlib.util.spec_from_file_location("quorrel", path)
-    if spec is None or spec.loader is None:
+    if not os.path.isfile(path):
         raise ImportError(f"quorrel.py is not beside {__file__}")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # Loaded by its path, as labgrid loads this file, under the name its users import it by.
+    loader = SourceFileLoader("quorrel", path)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
+    loader.exec_module(module)
     sys.modules.setdefault("quorrel", module)
     return module
 
