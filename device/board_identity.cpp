@@ -6,12 +6,12 @@
 
 namespace {
 
-template <class Field>
-std::size_t countOf(const std::vector<ListedDevice>& listed, Field field,
-                    const ListedDevice& record) {
+// How many records have this value of the field.
+template <class Field, class Value>
+std::size_t countOf(const std::vector<ListedDevice>& listed, Field field, const Value& value) {
   return static_cast<std::size_t>(
       std::count_if(listed.begin(), listed.end(),
-                    [&](const ListedDevice& other) { return field(other) == field(record); }));
+                    [&](const ListedDevice& other) { return field(other) == value; }));
 }
 
 const std::uint32_t& locationOf(const ListedDevice& device) {
@@ -25,20 +25,20 @@ const std::string& descriptionOf(const ListedDevice& device) {
 }
 
 bool serialIsItsOwn(const std::vector<ListedDevice>& listed, const ListedDevice& record) {
-  return !record.serialNumber.empty() && countOf(listed, serialOf, record) == 1;
+  return !record.serialNumber.empty() && countOf(listed, serialOf, record.serialNumber) == 1;
 }
 
 }  // namespace
 
 std::optional<ProvenKey> provenKey(const std::vector<ListedDevice>& listed, std::size_t index) {
   const ListedDevice& record = listed[index];
-  if (record.location != 0 && countOf(listed, locationOf, record) == 1) {
+  if (record.location != 0 && countOf(listed, locationOf, record.location) == 1) {
     return ProvenKey{OPEN_BY_LOCATION, "", record.location};
   }
   if (serialIsItsOwn(listed, record)) {
     return ProvenKey{OPEN_BY_SERIAL_NUMBER, record.serialNumber, 0};
   }
-  if (!record.description.empty() && countOf(listed, descriptionOf, record) == 1) {
+  if (!record.description.empty() && countOf(listed, descriptionOf, record.description) == 1) {
     return ProvenKey{OPEN_BY_DESCRIPTION, record.description, 0};
   }
   return std::nullopt;
@@ -60,12 +60,7 @@ bool BoardIdentity::sameBoard(const ListedDevice& record) const {
 }
 
 BoardIdentity::Search BoardIdentity::findIn(const std::vector<ListedDevice>& listed) {
-  if (!m_serialNumber.empty()) {
-    const auto sharing = static_cast<std::size_t>(std::count_if(
-        listed.begin(), listed.end(),
-        [&](const ListedDevice& record) { return record.serialNumber == m_serialNumber; }));
-    if (sharing > 1) m_byLocation = true;
-  }
+  if (!m_serialNumber.empty() && countOf(listed, serialOf, m_serialNumber) > 1) m_byLocation = true;
   Search search;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     if (!sameBoard(listed[i])) continue;

@@ -498,26 +498,25 @@ class _Tree:
 
     def __init__(self, process: "subprocess.Popen[bytes]") -> None:
         self._process = process
-        self._job: Optional[int] = None
+        self._job: Any = None
         if os.name == "nt":
             import ctypes  # pylint: disable=import-outside-toplevel
-            kernel32 = ctypes.windll.kernel32  # type: ignore[attr-defined]
-            kernel32.CreateJobObjectW.restype = ctypes.c_void_p
-            kernel32.AssignProcessToJobObject.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-            job = kernel32.CreateJobObjectW(None, None)
+            self._kernel32 = ctypes.windll.kernel32  # type: ignore[attr-defined]
+            self._kernel32.CreateJobObjectW.restype = ctypes.c_void_p
+            self._kernel32.AssignProcessToJobObject.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+            self._kernel32.TerminateJobObject.argtypes = [ctypes.c_void_p, ctypes.c_uint]
+            self._kernel32.CloseHandle.argtypes = [ctypes.c_void_p]
+            job = self._kernel32.CreateJobObjectW(None, None)
             handle = int(process._handle)  # type: ignore[attr-defined]  # pylint: disable=protected-access
-            if job and kernel32.AssignProcessToJobObject(job, handle):
+            if job and self._kernel32.AssignProcessToJobObject(job, handle):
                 self._job = job
             elif job:
-                kernel32.CloseHandle(ctypes.c_void_p(job))
+                self._kernel32.CloseHandle(job)
 
     def kill(self) -> None:
-        if os.name == "nt":
-            if self._job is not None:
-                import ctypes  # pylint: disable=import-outside-toplevel
-                kernel32 = ctypes.windll.kernel32  # type: ignore[attr-defined]
-                kernel32.TerminateJobObject(ctypes.c_void_p(self._job), 1)
-        else:
+        if self._job is not None:
+            self._kernel32.TerminateJobObject(self._job, 1)
+        elif os.name != "nt":
             try:
                 os.killpg(self._process.pid, signal.SIGKILL)
             except OSError:
@@ -526,9 +525,7 @@ class _Tree:
 
     def close(self) -> None:
         if self._job is not None:
-            import ctypes  # pylint: disable=import-outside-toplevel
-            ctypes.windll.kernel32.CloseHandle(  # type: ignore[attr-defined]
-                ctypes.c_void_p(self._job))
+            self._kernel32.CloseHandle(self._job)
             self._job = None
 
 

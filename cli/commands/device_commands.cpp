@@ -47,15 +47,7 @@ Outcome runSet(CommandContext& context) {
 std::string readPinsToRead(const Subcommand& row, const Words& words, const GivenOptions&,
                            Operands& operands) {
   PinsToRead& pins = operands.hold(PinsToRead{});
-  for (const std::string& word : words) {
-    if (word.find('=') != std::string::npos) {
-      return quoted(word) + ": " + row.name + " names pins only, such as CBUS2";
-    }
-    int pin = 0;
-    std::string error = parsePinName(word, word, pins.named, pin, operands.family);
-    if (!error.empty()) return error;
-  }
-  return "";
+  return parsePinNames(row, words, "CBUS2", pins.named, operands.family);
 }
 
 Outcome runRead(CommandContext& context) {

@@ -28,18 +28,9 @@ std::optional<PinSettings> toggle(CommandContext& context, PinSettings base) {
 
 std::string readPinNames(const Subcommand& row, const Words& words, const GivenOptions&,
                          Operands& operands) {
-  const std::string name = row.name;
-  if (words.empty()) return name + " needs the pins to toggle, such as CBUS0";
+  if (words.empty()) return std::string(row.name) + " needs the pins to toggle, such as CBUS0";
   PinsToToggle& pins = operands.hold(PinsToToggle{});
-  for (const std::string& word : words) {
-    if (word.find('=') != std::string::npos) {
-      return quoted(word) + ": " + name + " names pins only, such as CBUS0";
-    }
-    int pin = 0;
-    std::string error = parsePinName(word, word, pins.named, pin, operands.family);
-    if (!error.empty()) return error;
-  }
-  return "";
+  return parsePinNames(row, words, "CBUS0", pins.named, operands.family);
 }
 
 Outcome runToggle(CommandContext& context) {

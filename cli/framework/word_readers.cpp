@@ -79,6 +79,20 @@ std::string parsePinName(const std::string& name, const std::string& word,
   return "";
 }
 
+std::string parsePinNames(const Subcommand& row, const Words& words, const char* example,
+                          std::array<bool, CBUS_PIN_COUNT>& named,
+                          std::optional<PinFamily>& family) {
+  for (const std::string& word : words) {
+    if (word.find('=') != std::string::npos) {
+      return quoted(word) + ": " + row.name + " names pins only, such as " + example;
+    }
+    int pin = 0;
+    std::string error = parsePinName(word, word, named, pin, family);
+    if (!error.empty()) return error;
+  }
+  return "";
+}
+
 std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
                          std::array<bool, CBUS_PIN_COUNT>& named, PinSetting& setting, int& pin,
                          std::optional<PinFamily>& family) {

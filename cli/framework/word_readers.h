@@ -59,6 +59,11 @@ extern const PinGrammar WAIT_PIN_WORDS;
 std::string parsePinName(const std::string& name, const std::string& word,
                          std::array<bool, CBUS_PIN_COUNT>& named, int& pin,
                          std::optional<PinFamily>& family);
+// Pin names without a state, each as parsePinName takes it, into `named`; gives the reason when a
+// word holds a state ("'CBUS0=low': ROW names pins only, such as EXAMPLE") or names no pin.
+std::string parsePinNames(const Subcommand& row, const Words& words, const char* example,
+                          std::array<bool, CBUS_PIN_COUNT>& named,
+                          std::optional<PinFamily>& family);
 // CBUSn=STATE (or ACBUSn=STATE): the pin, as parsePinName gives it, and its state; gives the
 // reason when the word is not one.
 std::string parsePinWord(const std::string& word, const PinGrammar& grammar,
