@@ -14,7 +14,7 @@
 #include "cli/framework/text_renderer.h"
 #include "cli/quorrel_cli.h"
 #include "cli/standard_input_win32.h"
-#include "cli/text_win32.h"
+#include "device/code_page_text_win32.h"
 #include "device/library_driver_win32.h"
 #include "device/performance_clock_win32.h"
 
@@ -93,8 +93,8 @@ class ConsoleHost : public CliHost {
   }
   void dropInput() override { input().dropLines(); }
   bool outputFailed() const override { return m_outputFailed; }
-  std::string inUtf8(const std::string& text) const override {
-    return utf8FromCodePage(text, CP_ACP);
+  TextCharacters characters(const std::string& text) const override {
+    return charactersInCodePage(text, CP_ACP);
   }
   Driver* loadDriver(LibraryNotice& notice) override {
     m_driver.emplace();

@@ -88,13 +88,41 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
   EXPECT_EQ(calls.calls(), Strings{});
 }
 
+// Whether a line holds what a terminal or a reader could take for a control: a C0 control but
+// the tab (which parts fields), DEL, and, in the code page the line is in, a C1 control or a
+// bidirectional embedding, override or isolate (as UTF-8 in JSON and in a UTF-8 code page, as
+// the five bytes code page 1252 reads as C1 in it).
+bool holdsAControl(const std::string& line, bool utf8) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const auto next = [&](std::size_t k) {
+      return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : 0;
+    };
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
+    if (!utf8 && (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)) {
+      return true;
+    }
+    if (utf8 && byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
+    if (utf8 && byte == 0xE2 && next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) return true;
+    if (utf8 && byte == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9) return true;
+  }
+  return false;
+}
+
 // Texts from the driver and from the user that could break a line or pass for another: each line
-// the console writes stays one line, JSON stays valid, and a description is still matched byte
-// for byte.
+// the console writes stays one line with no control in it, in code page 1252 and in UTF-8, JSON
+// stays valid, and a description is still matched byte for byte.
 TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
   const std::string crlf = "Rig A\r\nRig B";
   const std::string escape = "Esc\x1B[2J\x7F";
   const std::string backslash = "\\xB8";
+  // In 1252, 0x9D and 0x81 are C1 controls; 0x9B is a letter there.
+  const std::string c1 = "C1\x9D[2J\x81\x9B";
+  // In UTF-8, a right-to-left override, an isolate and CSI (U+009B).
+  const std::string bidi =
+      "Rig \xE2\x80\xAE"
+      "A\xE2\x81\xA6"
+      "B\xC2\x9B";
   const struct {
     const char* name;
     Strings words;
@@ -106,9 +134,15 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
       {"list --all --json", {"list", "--all", "--json"}, {}, EXIT_DONE},
       {"a description with CR LF, matched", {"read", crlf}, {}, EXIT_DONE},
       {"a description with CR LF, in JSON", {"read", crlf, "--json"}, {}, EXIT_DONE},
+      {"a description with C1 controls, matched", {"read", c1}, {}, EXIT_DONE},
+      {"a description with bidirectional controls, matched", {"read", bidi}, {}, EXIT_DONE},
       {"no board has the text", {"read", "Rig\nA\r\x1B"}, {}, EXIT_DEVICE_FAILED},
       {"no board has the serial", {"read", "--serial", "S\n1"}, {}, EXIT_DEVICE_FAILED},
       {"in JSON", {"read", "Rig\nA\r\x1B", "--json"}, {}, EXIT_DEVICE_FAILED},
+      {"no board has the serial, quoted with its controls",
+       {"read", "--serial", "\xE2\x80\xAEZ9\x9D"},
+       {},
+       EXIT_DEVICE_FAILED},
       {"a misplaced option's value", {"--serial", "S\r\n1", "read"}, {}, EXIT_USAGE},
       {"an unknown option", {"read", "B", "--x\ny"}, {}, EXIT_USAGE},
       {"session replies",
@@ -116,44 +150,66 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
        {"frob\x1B[2J", "set CBUS0=\\xB8", "\\", "DEL\x7F", "read"},
        EXIT_USAGE},
       {"session replies in JSON", {"session", escape, "--json"}, {"frob\x1B", "read"}, EXIT_USAGE},
+      {"a session's ready line and its error, quoting controls",
+       {"session", "--serial", "\xE2\x80\xAES1"},
+       {"read", "frob\xC2\x9B"},
+       EXIT_USAGE},
+      {"the same in JSON",
+       {"session", "--serial", "\xE2\x80\xAES1", "--json"},
+       {"read", "frob\xC2\x9B"},
+       EXIT_USAGE},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    driver = FakeDriver();
-    calls.forget();
-    driver.attach({crlf, "C\r1", 0x0211});
-    driver.attach({"", "E1", 0x0212});
-    driver.attach({escape, "X1", 0x0213});
-    driver.attach({backslash, "B1", 0x0214});
-    driver.attach({"Other\nkind", "O1", 0x0215, false, 7});
-    driver.attachUnterminated('\x1B');
-    host = RecordingHost(&calls, &clock);
-    host.input = c.input;
+  for (const bool utf8 : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(utf8 ? "UTF-8: " : "1252: ") + c.name);
+      driver = FakeDriver();
+      calls.forget();
+      driver.attach({crlf, "C\r1", 0x0211});
+      driver.attach({"", "E1", 0x0212});
+      driver.attach({escape, "X1", 0x0213});
+      driver.attach({backslash, "B1", 0x0214});
+      driver.attach({c1, "C1\x9D", 0x0216});
+      driver.attach({bidi, "\xE2\x80\xAES1", 0x0217});
+      driver.attach({"Other\nkind", "O1", 0x0215, false, 7});
+      driver.attachUnterminated('\x1B');
+      host = RecordingHost(&calls, &clock);
+      host.utf8CodePage = utf8;
+      host.input = c.input;
 
-    EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
+      EXPECT_EQ(runQuorrelCli(c.words, host), c.status);
 
-    ASSERT_FALSE(host.output.empty() && host.errors.empty());
-    for (const Strings* lines : {&host.output, &host.errors}) {
-      for (const std::string& line : *lines) {
-        SCOPED_TRACE(line);
-        // Not even JSON, which may hold a DEL as it is, holds one: a terminal rubs out with it.
-        const bool json = lines == &host.output && c.words.back() == "--json";
-        const bool controls = std::any_of(line.begin(), line.end(), [&](char ch) {
-          const auto byte = static_cast<unsigned char>(ch);
-          return (byte < 0x20 && ch != '\t') || byte == 0x7F;
-        });
-        EXPECT_FALSE(controls) << "a control byte in a line";
-        if (json) {
-          EXPECT_TRUE(nlohmann::json::accept(line)) << "not JSON";
+      ASSERT_FALSE(host.output.empty() && host.errors.empty());
+      for (const Strings* lines : {&host.output, &host.errors}) {
+        for (const std::string& line : *lines) {
+          SCOPED_TRACE(line);
+          // JSON, which may hold DEL, C1 and the bidirectional controls as they are, holds none.
+          const bool json = lines == &host.output && c.words.back() == "--json";
+          EXPECT_FALSE(holdsAControl(line, utf8 || json)) << "a control in a line";
+          if (json) {
+            EXPECT_TRUE(nlohmann::json::accept(line)) << "not JSON";
+          }
+          EXPECT_NE(line, "") << "a blank line";
         }
-        EXPECT_NE(line, "") << "a blank line";
       }
     }
   }
-  SCOPED_TRACE("shown as they were, but for the control bytes");
+  SCOPED_TRACE("shown as they were, but for the controls, each a '?'");
   EXPECT_EQ(run({"list"}), EXIT_DONE);
-  EXPECT_EQ(host.output,
-            (Strings{"\"\"", std::string(64, '?'), "\\xB8", "Esc?[2J?", "Rig A??Rig B"}));
+  EXPECT_EQ(host.output, (Strings{"\"\"", std::string(64, '?'), "\\xB8", "C1?[2J?\x9B", "Esc?[2J?",
+                                  "Rig A??Rig B",
+                                  "Rig \xE2\x80\xAE"
+                                  "A\xE2?\xA6"
+                                  "B\xC2\x9B"}))
+      << "in 1252, only its five C1 bytes";
+  host = RecordingHost(&calls, &clock);
+  host.utf8CodePage = true;
+  EXPECT_EQ(runQuorrelCli({"list"}, host), EXIT_DONE);
+  EXPECT_EQ(host.output.back(), "Rig ?A?B?") << "in UTF-8, a character's bytes as one '?'";
+  host = RecordingHost(&calls, &clock);
+  host.utf8CodePage = true;
+  EXPECT_EQ(runQuorrelCli({"list", "--all", "--json"}, host), EXIT_DONE);
+  EXPECT_NE(host.output.back().find("\"Rig \\u202eA\\u2066B\\u009b\""), std::string::npos)
+      << host.output.back();
   host = RecordingHost(&calls, &clock);
   host.input = {"set CBUS0=\\xB8"};
   EXPECT_EQ(runQuorrelCli({"session", backslash}, host), EXIT_USAGE);

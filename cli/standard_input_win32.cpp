@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/text_win32.h"
+#include "device/code_page_text_win32.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -350,14 +351,29 @@ std::string lineFrom(FuzzedDataProvider& data, const std::vector<std::string>& w
   return line;
 }
 
-// No byte that would end a line, pass for a line's end or rub out what came before: a tab is a
-// field's end only.
-bool oneLineEach(const std::vector<std::string>& lines) {
-  return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return std::any_of(line.begin(), line.end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return (byte < 0x20 && c != '\t') || byte == 0x7F;
-    });
+// No byte that would end a line, pass for a line's end or rub out what came before (a tab is a
+// field's end only), and no character a terminal or a reader takes for a control: in UTF-8 (the
+// JSON lines, and every line where the code page is UTF-8) no C1 control and no bidirectional
+// embedding, override or isolate; in code page 1252 none of the five bytes it reads as C1.
+// `utf8` says whether a line is in UTF-8; true, false or (null) "when it is JSON".
+bool oneLineEach(const std::vector<std::string>& lines, std::optional<bool> utf8Given) {
+  return std::none_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    const bool utf8 = utf8Given ? *utf8Given : nlohmann::json::accept(line);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      const auto next = [&](std::size_t k) {
+        return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : 0;
+      };
+      if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
+      if (!utf8 && (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D))
+        return true;
+      if (utf8 && byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
+      if (utf8 && byte == 0xE2 && next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE)
+        return true;
+      if (utf8 && byte == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9)
+        return true;
+    }
+    return false;
   });
 }
 
@@ -389,6 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const int lines = data.ConsumeIntegralInRange<int>(0, 8);
   for (int i = 0; i < lines; ++i) host.input.push_back(lineFrom(data, words));
   host.failOutput = data.ConsumeIntegralInRange<int>(0, 31) == 0;
+  host.utf8CodePage = data.ConsumeBool();
 
   const int status = runQuorrelCliOn(commandLine, host);
 
@@ -397,6 +414,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool refused = !parseCommandLine(plain, commandTable()).command;
   if (refused && (host.loads != 0 || (status != EXIT_USAGE && !host.failOutput))) std::abort();
   if (!driver.allClosed()) std::abort();
-  if (!oneLineEach(host.output) || !oneLineEach(host.errors)) std::abort();
+  // Standard output may be JSON, in UTF-8 whatever the code page; errors are always text.
+  const bool json = std::find(plain.begin(), plain.end(), "--json") != plain.end();
+  const std::optional<bool> outputInUtf8 = host.utf8CodePage ? std::optional<bool>(true)
+                                           : json            ? std::nullopt
+                                                             : std::optional<bool>(false);
+  if (!oneLineEach(host.output, outputInUtf8) || !oneLineEach(host.errors, host.utf8CodePage))
+    std::abort();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "device/eeprom_image.h"
 #include "device/field_text.h"
 #include "simulator/scenario.h"
+#include "tests/support/code_page_1252.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
       "device 6 \"Alpha board\" fail-set inputs=0x5\r\n"
       "device 5 \"Other\" fail-open fail-get unterminated\n"
       "short-list 1\n"
-      "fail-copy-list\n");
+      "fail-copy-list\n",
+      &cp1252FromUtf8);
   ASSERT_EQ(s.error, "");
   ASSERT_EQ(s.devices.size(), 2u);
   EXPECT_EQ(s.devices[0].description, "Alpha board");
@@ -33,11 +35,24 @@ TEST(Scenario, ReadsDevicesOptionsAndListFaults) {
   EXPECT_FALSE(s.failBuildList);
 }
 
+// The scenario's text is UTF-8, which reaches the programs in the driver's code page; \xNN is a
+// byte as it is, for what no text of the code page gives.
+TEST(Scenario, ReadsTextAsUtf8IntoTheCodePageAndEscapedBytesAsThemselves) {
+  const Scenario s = parseScenario(
+      "device 6 \"Caf\xC3\xA9 \\x9D\\x82 \\\"q\\\" \\\\x41 \\xZZ\" serial=S\\x31\xC3\xA9\n",
+      &cp1252FromUtf8);
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.devices.size(), 1u);
+  EXPECT_EQ(s.devices[0].description, "Caf\xE9 \x9D\x82 \"q\" \\x41 \\xZZ");
+  EXPECT_EQ(s.devices[0].serialNumber, "S1\xE9");
+}
+
 TEST(Scenario, ReadsWhatTellsIdenticalBoardsApartAndInputsThatChangeLater) {
   const Scenario s = parseScenario(
       "device 6 \"USB Serial\" serial=A10K1234 location=0x0213 in-use inputs-after=150ms:0x4 "
       "inputs-after=170ms:0x0\n"
-      "device 6 \"USB Serial\" serial=0123456789ABCDEF location=4294967295\n");
+      "device 6 \"USB Serial\" serial=0123456789ABCDEF location=4294967295\n",
+      &cp1252FromUtf8);
   ASSERT_EQ(s.error, "");
   ASSERT_EQ(s.devices.size(), 2u);
   EXPECT_EQ(s.devices[0].serialNumber, "A10K1234");
@@ -66,9 +81,12 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
       {"device 6 \"A\" fail-everything", "fail-everything: not an option of a device"},
       {"device 6 \"A\" inputs=0x10", "inputs=0x10: levels are a number from 0 to 0xF"},
       {"device 6 \"A\" not-io=0x1F", "not-io=0x1F: pins are a number from 0 to 0xF"},
-      {"device 6 \"A\" serial=", "serial=: a serial number is 1 to 16 characters"},
+      {"device 6 \"A\" serial=", "serial=: a serial number is 1 to 16 bytes"},
       {"device 6 \"A\" serial=0123456789ABCDEFG",
-       "serial=0123456789ABCDEFG: a serial number is 1 to 16 characters"},
+       "serial=0123456789ABCDEFG: a serial number is 1 to 16 bytes"},
+      {"device 6 \"\xCE\xA9 board\"", "\"\xCE\xA9 board\": not a character of code page 1252"},
+      {"device 6 \"A\" serial=\xE2\x88\x9E",
+       "serial=\xE2\x88\x9E: not a character of code page 1252"},
       {"device 6 \"A\" location=0x100000000",
        "location=0x100000000: a location is a 32-bit number"},
       {"device 6 \"A\" location=-1", "location=-1: a location is a 32-bit number"},
@@ -108,7 +126,8 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.line);
-    const Scenario s = parseScenario(std::string("device 6 \"Fine\"\n") + c.line + "\n");
+    const Scenario s =
+        parseScenario(std::string("device 6 \"Fine\"\n") + c.line + "\n", &cp1252FromUtf8);
     EXPECT_EQ(s.error, std::string("line 2: ") + c.error);
     EXPECT_TRUE(s.devices.empty());
   }
@@ -117,7 +136,7 @@ TEST(Scenario, RejectsAMalformedLineAndAttachesNothing) {
 class Bench : public testing::Test {
  protected:
   void attach(const char* text) {
-    const Scenario scenario = parseScenario(text);
+    const Scenario scenario = parseScenario(text, &cp1252FromUtf8);
     ASSERT_EQ(scenario.error, "");
     bench.attach(scenario);
   }
@@ -347,7 +366,8 @@ TEST_F(Bench, RefusesUnknownClosedAndPulledHandlesAndFaultedDevices) {
 class TwoPrograms : public testing::Test {
  protected:
   TwoPrograms() {
-    const Scenario bench = parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n");
+    const Scenario bench =
+        parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n", &cp1252FromUtf8);
     first.attach(bench);
     second.attach(bench);
     first.runAs(100);
@@ -402,8 +422,8 @@ TEST_F(TwoPrograms, ShareOneBoardAsTheDriverDoes) {
   EXPECT_EQ(state, 0x35) << "CBUS0 and CBUS1 as the first program set them, CBUS2 read as input";
 
   SCOPED_TRACE("a board taken out of the scenario and put back starts with every pin an input");
-  first.attach(parseScenario("device 6 \"C\"\n"));
-  first.attach(parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n"));
+  first.attach(parseScenario("device 6 \"C\"\n", &cp1252FromUtf8));
+  first.attach(parseScenario("device 6 \"B\" inputs=0x5\ndevice 6 \"C\"\n", &cp1252FromUtf8));
   EXPECT_EQ(in(first, second, [&](DeviceBench& b) { return readB(b, state); }), DRIVER_OK);
   EXPECT_EQ(state, 0x05);
 }

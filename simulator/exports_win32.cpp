@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "device/code_page_text_win32.h"
 #include "device/performance_clock_win32.h"
 #include "simulator/device_bench.h"
 #include "tests/support/utf8_path_win32.h"
@@ -109,6 +110,22 @@ std::optional<FileStamp>& lastRead() {
   return stamp;
 }
 
+// A scenario's UTF-8 text in the ANSI code page, as a driver gives its text; refused where the
+// code page has no exact form of a character, rather than replaced by a look-alike.
+std::string inAnsiCodePage(const std::string& utf8, std::string& bytes) {
+  bytes.clear();
+  if (utf8.empty()) return "";
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(utf8.size(), L'\0');
+  const int units =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size);
+  if (units <= 0) return "not UTF-8, which a scenario is read as; write a byte as \\xNN";
+  if (exactlyInCodePage(wide.data(), static_cast<std::size_t>(units), CP_ACP, bytes)) return "";
+  return shownInCodePage(wide.data(), static_cast<std::size_t>(units), CP_ACP) +
+         " has what the ANSI code page (" + std::to_string(GetACP()) +
+         ") lacks, shown as <U+...>, which no driver's text holds; write its bytes as \\xNN";
+}
+
 void readScenario() {
   const std::string path = environmentText("QUORREL_SIM_SCENARIO");
   lastRead() = stampOf(path);
@@ -119,7 +136,7 @@ void readScenario() {
   std::ifstream file(streamPath(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  Scenario scenario = file ? parseScenario(text.str()) : Scenario{};
+  Scenario scenario = file ? parseScenario(text.str(), &inAnsiCodePage) : Scenario{};
   if (!file) scenario.error = "unreadable";
   if (!scenario.error.empty()) log(now(), "scenario %s: %s", path.c_str(), scenario.error.c_str());
   bench().attach(scenario);

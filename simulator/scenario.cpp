@@ -32,6 +32,44 @@ bool parseTiming(const std::string& word, std::int64_t& microseconds) {
   return true;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A text as the scenario writes it, as the driver's bytes: its UTF-8 put into the driver's code
+// page by `encode`, each \xNN the byte NN as it is, \" a quote and \\ a backslash. Empty when
+// it could be; else why not.
+std::string driverBytes(const std::string& written, DriverTextEncoder encode, std::string& bytes) {
+  bytes.clear();
+  std::string run;
+  const auto flush = [&] {
+    std::string encoded;
+    std::string reason = encode(run, encoded);
+    bytes += encoded;
+    run.clear();
+    return reason;
+  };
+  for (std::size_t at = 0; at < written.size(); ++at) {
+    const char c = written[at];
+    const char next = at + 1 < written.size() ? written[at + 1] : '\0';
+    if (c == '\\' && (next == '"' || next == '\\')) {
+      run += next;
+      ++at;
+    } else if (c == '\\' && next == 'x' && at + 3 < written.size() &&
+               hexDigit(written[at + 2]) >= 0 && hexDigit(written[at + 3]) >= 0) {
+      if (std::string reason = flush(); !reason.empty()) return reason;
+      bytes += static_cast<char>(hexDigit(written[at + 2]) * 16 + hexDigit(written[at + 3]));
+      at += 3;
+    } else {
+      run += c;
+    }
+  }
+  return flush();
+}
+
 // DURATION:LEVELS, as in 150ms:0x4; each later than the one before it on the line.
 bool parseLaterInputs(const std::string& word, SimulatedDevice& device) {
   const std::size_t colon = word.find(':');
@@ -108,7 +146,8 @@ bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, st
 }
 
 // One of a device's options: empty when it was read, else what is wrong with it.
-std::string parseOption(const std::string& word, SimulatedDevice& device) {
+std::string parseOption(const std::string& word, SimulatedDevice& device,
+                        DriverTextEncoder encode) {
   const struct {
     const char* word;
     bool SimulatedDevice::*flag;
@@ -163,8 +202,12 @@ std::string parseOption(const std::string& word, SimulatedDevice& device) {
     return "";
   }
   if (startsWith(word, "serial=", value)) {
-    if (value.empty() || value.size() > 16) return "a serial number is 1 to 16 characters";
-    device.serialNumber = value;
+    if (std::string reason = driverBytes(value, encode, device.serialNumber); !reason.empty()) {
+      return reason;
+    }
+    if (device.serialNumber.empty() || device.serialNumber.size() > 16) {
+      return "a serial number is 1 to 16 bytes";
+    }
     return "";
   }
   if (startsWith(word, "location=", value)) {
@@ -184,7 +227,8 @@ struct LineFault {
 };
 
 // device TYPE "DESCRIPTION" [option...]
-std::optional<LineFault> parseDevice(std::istringstream& line, SimulatedDevice& device) {
+std::optional<LineFault> parseDevice(std::istringstream& line, SimulatedDevice& device,
+                                     DriverTextEncoder encode) {
   unsigned long long type = 0;
   std::string word;
   if (!(line >> word)) return LineFault{"device", "a device needs a type code and a description"};
@@ -198,30 +242,36 @@ std::optional<LineFault> parseDevice(std::istringstream& line, SimulatedDevice& 
     return LineFault{line ? word : "device", "the description goes in double quotes"};
   }
   line.get();
-  // Up to the closing quote; \" and \\ stand for a quote and a backslash.
-  device.description.clear();
+  // Up to the closing quote, which \" does not close.
+  std::string written;
   for (int c = line.get(); c != '"'; c = line.get()) {
     if (c == std::char_traits<char>::eof()) {
-      return LineFault{"\"" + device.description, "the description has no closing quote"};
+      return LineFault{"\"" + written, "the description has no closing quote"};
     }
-    if (c == '\\' && (line.peek() == '"' || line.peek() == '\\')) c = line.get();
-    device.description += static_cast<char>(c);
+    written += static_cast<char>(c);
+    if (c == '\\' && (line.peek() == '"' || line.peek() == '\\')) {
+      written += static_cast<char>(line.get());
+    }
+  }
+  if (std::string reason = driverBytes(written, encode, device.description); !reason.empty()) {
+    return LineFault{"\"" + written + "\"", std::move(reason)};
   }
   while (line >> word) {
-    std::string reason = parseOption(word, device);
+    std::string reason = parseOption(word, device, encode);
     if (!reason.empty()) return LineFault{word, std::move(reason)};
   }
   return std::nullopt;
 }
 
-std::optional<LineFault> parseLine(const std::string& text, Scenario& scenario) {
+std::optional<LineFault> parseLine(const std::string& text, Scenario& scenario,
+                                   DriverTextEncoder encode) {
   std::istringstream line(text);
   std::string keyword;
   if (!(line >> keyword) || keyword[0] == '#') return std::nullopt;
   std::string rest;
   if (keyword == "device") {
     SimulatedDevice device;
-    if (std::optional<LineFault> fault = parseDevice(line, device)) return fault;
+    if (std::optional<LineFault> fault = parseDevice(line, device, encode)) return fault;
     scenario.devices.push_back(device);
     return std::nullopt;
   }
@@ -246,15 +296,24 @@ std::optional<LineFault> parseLine(const std::string& text, Scenario& scenario) 
   return std::nullopt;
 }
 
+// ASCII is itself in every code page a driver's text is in.
+std::string asciiOnly(const std::string& utf8, std::string& bytes) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return "not ASCII";
+  }
+  bytes = utf8;
+  return "";
+}
+
 }  // namespace
 
-Scenario parseScenario(const std::string& text) {
+Scenario parseScenario(const std::string& text, DriverTextEncoder encode) {
   Scenario scenario;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (const std::optional<LineFault> fault = parseLine(line, scenario)) {
+    if (const std::optional<LineFault> fault = parseLine(line, scenario, encode)) {
       Scenario failed;
       failed.error = "line " + std::to_string(number) + ": " + fault->word + ": " + fault->reason;
       return failed;
@@ -267,5 +326,6 @@ Scenario defaultScenario() {
   return parseScenario(
       "device 6 \"USB Serial Board\"\n"
       "device 6 \"USB FIFO Board\"\n"
-      "device 5 \"USB Relay Board\"\n");
+      "device 5 \"USB Relay Board\"\n",
+      &asciiOnly);
 }

@@ -63,5 +63,11 @@ struct Scenario {
   std::string error;
 };
 
-Scenario parseScenario(const std::string& text);
+// How a scenario's text (UTF-8) becomes the driver's bytes: put into the code page a driver's
+// text is in, exactly. Empty when it could be; else why not, as a scenario line's fault says.
+using DriverTextEncoder = std::string (*)(const std::string& utf8, std::string& bytes);
+
+// A scenario file's text. A description and a serial number are read as UTF-8 and reach the
+// programs as `encode` gives them; \xNN in either is the byte NN as it is.
+Scenario parseScenario(const std::string& text, DriverTextEncoder encode);
 Scenario defaultScenario();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/framework/command_host.h"
+#include "device/text_characters.h"
 #include "device/driver.h"
 #include "device/library_fault.h"
 
@@ -16,9 +17,9 @@ class CliHost : public CommandHost {
   virtual void err(const std::string& line) = 0;
   // Whether a line given to out() could not be written whole.
   virtual bool outputFailed() const = 0;
-  // The driver's 8-bit text (in the ANSI code page) in UTF-8; a byte the code page cannot convert
-  // becomes U+FFFD.
-  virtual std::string inUtf8(const std::string& text) const = 0;
+  // The driver's 8-bit text (in the ANSI code page) as its characters; a byte the code page
+  // cannot convert is a character of its own, U+FFFD.
+  virtual TextCharacters characters(const std::string& text) const = 0;
   // The driver, or null when its library could not be had and then the notice that says why.
   // Called at most once.
   virtual Driver* loadDriver(LibraryNotice& notice) = 0;

@@ -15,6 +15,7 @@
 #include "cli/quorrel_cli.h"
 #include "simulator/device_bench.h"
 #include "simulator/scenario.h"
+#include "tests/support/code_page_1252.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_host.h"
 
@@ -32,7 +33,7 @@ struct Rewrite {
 Scenario scenarioOf(const Strings& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  Scenario scenario = parseScenario(text);
+  Scenario scenario = parseScenario(text, &cp1252FromUtf8);
   EXPECT_EQ(scenario.error, "");
   return scenario;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/framework/device_lines.h"
 #include "cli/framework/result_fields.h"
+#include "device/text_characters.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class Values {
  public:
   explicit Values(const CliHost& host) : m_host(host) {}
 
-  Json text(const std::string& ansi) const { return m_host.inUtf8(ansi); }
+  Json text(const std::string& ansi) const { return utf8Of(m_host.characters(ansi)); }
 
   Json device(const ListedDevice& device) const {
     return {{"description", text(device.description)},
@@ -84,21 +85,12 @@ class JsonFields : public ResultFields {
   PinFamily m_family;
 };
 
-// On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw. DEL,
-// which JSON allows in a string as it is, is escaped as the other control characters are: a
-// terminal would rub out what came before it. Outside strings a line holds no DEL.
+// On one line; bytes that are no UTF-8 (there should be none) become U+FFFD, never a throw. What
+// poses as a control past ASCII (DEL, C1, the bidirectional controls), which JSON allows in a
+// string as it is, is escaped as the C0 controls are: a terminal would act on it. Outside strings
+// a line holds none of it.
 std::string line(const Json& value) {
-  const std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  std::string escaped;
-  escaped.reserve(dumped.size());
-  for (char c : dumped) {
-    if (c == '\x7F') {
-      escaped += "\\u007f";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
+  return jsonEscapedControls(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/framework/device_lines.h"
 #include "cli/framework/levels_line.h"
 #include "cli/framework/result_fields.h"
+#include "device/text_characters.h"
 
 namespace {
 
@@ -79,36 +80,42 @@ std::string reason(const Outcome& outcome) {
 
 }  // namespace
 
+void TextRenderer::out(const std::string& line) {
+  m_host.out(withControlsShown(line, m_host.characters(line)));
+}
+
+void TextRenderer::err(const std::string& line) {
+  m_host.err(withControlsShown(line, m_host.characters(line)));
+}
+
 void TextRenderer::show(const Outcome& outcome) {
-  for (const std::string& line : resultLines(outcome.result, m_pins)) m_host.out(line);
+  for (const std::string& line : resultLines(outcome.result, m_pins)) out(line);
   tell(outcome);
 }
 
 void TextRenderer::tell(const Outcome& outcome) {
   if (outcome.message.empty()) return;
   // The colon introduces the candidates, each in the form of list --long.
-  m_host.err(ERROR_PREFIX + printable(outcome.message) + (outcome.candidates.empty() ? "" : ":"));
+  err(ERROR_PREFIX + printable(outcome.message) + (outcome.candidates.empty() ? "" : ":"));
   for (const ListedDevice& device : outcome.candidates) {
-    m_host.err(ERROR_PREFIX + std::string("  ") + longListLine(device));
+    err(ERROR_PREFIX + std::string("  ") + longListLine(device));
   }
-  if (outcome.status == EXIT_USAGE)
-    m_host.err(ERROR_PREFIX + std::string("see quorrel-cli --help"));
+  if (outcome.status == EXIT_USAGE) err(ERROR_PREFIX + std::string("see quorrel-cli --help"));
 }
 
 void TextRenderer::ready(const ListedDevice& device) {
-  m_host.out("ready\t" + longListLine(device));
+  out("ready\t" + longListLine(device));
 }
 
 void TextRenderer::reply(const Outcome& outcome, std::uint64_t) {
   switch (outcome.status) {
     case EXIT_DONE:
-      m_host.out("ok" + resultWords(outcome.result, m_pins));
+      out("ok" + resultWords(outcome.result, m_pins));
       return;
     case EXIT_TIMED_OUT:
-      m_host.out("timeout: " + reason(outcome) + "; last read" +
-                 resultWords(outcome.result, m_pins));
+      out("timeout: " + reason(outcome) + "; last read" + resultWords(outcome.result, m_pins));
       return;
     default:
-      m_host.out("error: " + reason(outcome));
+      out("error: " + reason(outcome));
   }
 }

@@ -1182,13 +1182,30 @@ std::vector<CliCase> sharedCliCases() {
        2,
        {}},
       {"--json: the driver's text, escaped and in UTF-8",
-       {"device 6 \"Caf\xE9 \\\"q\\\" \\\\ \t\" serial=0123456789ABCDEF",
+       {"device 6 \"Caf\xC3\xA9 \\\"q\\\" \\\\ \t\" serial=0123456789ABCDEF",
         "device 6 \"W\" unterminated"},
        {"list", "--json"},
        R"([{"description": "Café \"q\" \\ \t", "serial": "0123456789ABCDEF", )"
        R"("location": "0x0000", "in_use": false, "type": 6}, {"description": )"
        R"("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", )"
        R"("serial": "", "location": "0x0000", "in_use": false, "type": 6}])"
+       "\n",
+       "",
+       0,
+       listed()},
+      // In code page 1252, 0x9D is a C1 control and 0x85 a letter ("…").
+      {"list: a C1 control shown as '?', a letter of the code page as it is",
+       {"device 6 \"C1\\x9D \xE2\x80\xA6\""},
+       {"list"},
+       "C1? \x85\n",
+       "",
+       0,
+       listed()},
+      {"--json: a C1 control escaped, a letter of the code page in UTF-8",
+       {"device 6 \"C1\\x9D \xE2\x80\xA6\""},
+       {"list", "--json"},
+       R"([{"description": "C1\u009d …", "serial": "", "location": "0x0000", )"
+       R"("in_use": false, "type": 6}])"
        "\n",
        "",
        0,

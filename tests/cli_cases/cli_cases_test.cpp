@@ -10,6 +10,7 @@
 #include "cli/quorrel_cli.h"
 #include "simulator/device_bench.h"
 #include "simulator/scenario.h"
+#include "tests/support/code_page_1252.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/short_call_log.h"
@@ -27,7 +28,7 @@ struct CaseRig {
   explicit CaseRig(const std::vector<std::string>& lines, std::vector<std::string> input = {}) {
     std::string scenario;
     for (const std::string& line : lines) scenario += line + "\n";
-    const Scenario parsed = parseScenario(scenario);
+    const Scenario parsed = parseScenario(scenario, &cp1252FromUtf8);
     EXPECT_EQ(parsed.error, "");
     bench.attach(parsed);
     host.input = std::move(input);

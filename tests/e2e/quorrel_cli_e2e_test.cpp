@@ -481,12 +481,43 @@ TEST_F(QuorrelCliRun, ADescriptionBeyondAsciiReachesTheDriverByteForByte) {
                  << ", not 1252, in which the description of this case (Caf\xE9 board) is spelt";
   }
   expectOutcome({"a description beyond ASCII",
-                 {"device 6 \"Caf\xE9 board\""},
+                 {"device 6 \"Caf\xC3\xA9 board\""},
                  {"set", "Caf\xE9 board", "CBUS0=low"},
                  "",
                  "",
                  0,
                  concat({listed(), {"open Caf\xE9 board", "set 0x10", "close"}})});
+}
+
+// The scenario is UTF-8, put into the ANSI code page as a driver's text is: a line with what the
+// code page lacks, or with bytes that are no UTF-8, is refused in the log with its reason and
+// attaches nothing, never a look-alike.
+TEST_F(QuorrelCliRun, AScenarioLineTheCodePageCannotHoldIsRefusedWithItsReason) {
+  if (GetACP() != 1252) {
+    GTEST_SKIP() << "this PC's ANSI code page is " << GetACP() << ", not 1252, which lacks Omega";
+  }
+  const struct {
+    std::string line;
+    std::string fault;
+  } cases[] = {
+      {"device 6 \"\xCE\xA9 rig\"",
+       "line 2: \"\xCE\xA9 rig\": <U+03A9> rig has what the ANSI code page (1252) lacks, shown "
+       "as <U+...>, which no driver's text holds; write its bytes as \\xNN"},
+      {"device 6 \"Caf\xE9\"",
+       "line 2: \"Caf\xE9\": not UTF-8, which a scenario is read as; write a byte as \\xNN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome outcome = run({c.line}, {"list"});
+    EXPECT_EQ(outcome.status, 1u);
+    EXPECT_EQ(outcome.errors.rfind("quorrel-cli: No FT232R or FT245R devices found.", 0), 0u)
+        << outcome.errors;
+    const Strings lines = logLines();
+    const bool refused = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(": " + c.fault + " t=") != std::string::npos;
+    });
+    EXPECT_TRUE(refused) << testing::PrintToString(lines);
+  }
 }
 
 // Through the real command line in UTF-16: characters that code page 1252 would turn into

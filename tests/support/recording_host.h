@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli/framework/cli_host.h"
+#include "tests/support/code_page_1252.h"
+#include "tests/support/latin1_code_page.h"
 
 class RecordingHost : public CliHost {
  public:
@@ -44,23 +46,12 @@ class RecordingHost : public CliHost {
   // The lines are dropped: a test ends the input, or the lease, with callerGone or leaseEnded.
   void dropInput() override { dropsInput = true; }
   bool outputFailed() const override { return m_outputFailed; }
-  // Latin-1 stands in for the ANSI code page (1252 agrees on every byte the tests use).
-  std::string inUtf8(const std::string& text) const override {
-    std::string utf8;
-    for (char c : text) {
-      const unsigned code = static_cast<unsigned char>(c);
-      if (code < 0x80) {
-        utf8 += static_cast<char>(code);
-      } else if (code < 0x800) {
-        utf8 += static_cast<char>(0xC0 | code >> 6);
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xE0 | code >> 12);
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      }
-    }
-    return utf8;
+  // Code page 1252 stands in for the ANSI code page, or UTF-8 where a test sets `utf8CodePage`.
+  TextCharacters characters(const std::string& text) const override {
+    if (utf8CodePage) return charactersOfUtf8(text);
+    TextCharacters characters;
+    for (char c : text) characters.push_back({1, cp1252Character(static_cast<unsigned char>(c))});
+    return characters;
   }
   Driver* loadDriver(LibraryNotice& notice) override {
     ++loads;
@@ -97,18 +88,10 @@ class RecordingHost : public CliHost {
   bool leaseEnded = false;
   // When its lines run out, the caller goes silent (a link that died) instead of ending them.
   bool silentAtEnd = false;
+  // The ANSI code page is UTF-8, as Windows can be set to have it.
+  bool utf8CodePage = false;
 
  private:
-  // Latin-1 stands in for the ANSI code page; it has no form of anything past U+00FF.
-  static bool latin1(const std::u16string& text, std::string& bytes) {
-    bytes.clear();
-    for (char16_t unit : text) {
-      if (unit >= 0x100) return false;
-      bytes += static_cast<char>(unit);
-    }
-    return true;
-  }
-
   Driver* m_driver;
   Clock* m_clock;
   InputLines m_lines{&latin1};

@@ -1,13 +1,17 @@
-// The driver's 8-bit text in UTF-8, for the JSON output: through UTF-16, in the code page the
-// text is in (the ANSI one, CP_ACP, for the driver's). Where the code page cannot convert the text
-// whole (a lead byte without its trail in a double-byte code page), it is converted a character
-// at a time, and what does not convert becomes U+FFFD, so the result is always UTF-8.
+// The driver's 8-bit text in a Windows code page: its characters, and text put into the code page
+// exactly (the command line's words, a scenario's text) or shown with what it lacks named.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-std::string utf8FromCodePage(const std::string& text, unsigned codePage);
+#include "device/text_characters.h"
+
+// The characters of a text in a code page (the ANSI one, CP_ACP, for the driver's): a byte, two
+// where a double-byte code page's lead byte starts one, or a UTF-8 sequence where the code page is
+// UTF-8. What does not convert is U+FFFD: a lead byte with its trail, a broken UTF-8 sequence's
+// first byte alone.
+TextCharacters charactersInCodePage(const std::string& text, unsigned codePage);
 
 // UTF-16 text in a code page exactly, into `bytes`: false when a character has no form of its
 // own there, where Windows would put a look-alike ("O" for "Ω", a real quote for a full-width

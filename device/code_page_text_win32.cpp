@@ -1,4 +1,4 @@
-#include "cli/text_win32.h"
+#include "device/code_page_text_win32.h"
 
 #include <windows.h>
 
@@ -6,41 +6,33 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return "";
-  const int count = static_cast<int>(text.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return "";
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, bytes.data(), size, nullptr, nullptr);
-  return bytes;
+bool isUtf8(unsigned codePage) {
+  return codePage == CP_UTF8 || (codePage == CP_ACP && GetACP() == CP_UTF8);
 }
 
 }  // namespace
 
-std::string utf8FromCodePage(const std::string& text, unsigned codePage) {
-  if (text.empty()) return "";
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(text.size(), L'\0');
-  const int length =
-      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), size);
-  if (length > 0) {
-    wide.resize(static_cast<std::size_t>(length));
-    return utf8(wide);
-  }
-  wide.clear();
+TextCharacters charactersInCodePage(const std::string& text, unsigned codePage) {
+  if (isUtf8(codePage)) return charactersOfUtf8(text);
+  TextCharacters characters;
+  characters.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    // A character is one byte, or two where the first is a lead byte.
-    const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[at])) != 0;
-    const std::size_t bytes = lead && at + 1 < text.size() ? 2 : 1;
+    const auto lead = static_cast<BYTE>(text[at]);
+    // ASCII is itself in every ANSI code page.
+    if (lead < 0x80) {
+      characters.push_back({1, lead});
+      ++at;
+      continue;
+    }
+    std::size_t bytes = IsDBCSLeadByteEx(codePage, lead) ? 2 : 1;
+    if (at + bytes > text.size()) bytes = 1;
     wchar_t unit = 0;
     const int converted = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data() + at,
                                               static_cast<int>(bytes), &unit, 1);
-    wide += converted == 1 ? unit : L'\uFFFD';
+    characters.push_back({bytes, converted == 1 ? static_cast<char32_t>(unit) : 0xFFFD});
     at += bytes;
   }
-  return utf8(wide);
+  return characters;
 }
 
 bool exactlyInCodePage(const wchar_t* text, std::size_t units, unsigned codePage,
@@ -49,7 +41,7 @@ bool exactlyInCodePage(const wchar_t* text, std::size_t units, unsigned codePage
   if (units == 0) return true;
   const int count = static_cast<int>(units);
   // UTF-8 has every character; Windows refuses a used-default flag for it.
-  const bool utf8 = codePage == CP_UTF8 || (codePage == CP_ACP && GetACP() == CP_UTF8);
+  const bool utf8 = isUtf8(codePage);
   const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   BOOL* const used = utf8 ? nullptr : &usedDefault;
