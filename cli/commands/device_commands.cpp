@@ -30,8 +30,13 @@ Outcome runList(CommandContext& context) {
     if (all || device.pinDevice()) list.devices.push_back(device);
   }
   if (list.devices.empty()) {
-    return Outcome::failed(EXIT_DEVICE_FAILED,
-                           NO_DEVICES_NOTICE + otherKindsAttached(attached.devices), list);
+    // The window's words, and then what else quorrel-cli takes, for the owner of such a board.
+    Outcome none = Outcome::failed(EXIT_DEVICE_FAILED,
+                                   NO_DEVICES_NOTICE + otherKindsAttached(attached.devices), list);
+    none.nextLine =
+        "quorrel-cli drives FT232H and X-series boards too, and none is attached; quorrel-cli "
+        "list --all lists every device";
+    return none;
   }
   return Outcome::done(std::move(list));
 }

@@ -151,7 +151,7 @@ class Session {
 Outcome runSession(CommandContext& context) {
   Session session(context);
   const int status = session.run();
-  return {status, {}, {}, {}, {}};
+  return {status, {}, {}, {}, {}, {}};
 }
 
 Outcome runSessionSet(CommandContext& context) {

@@ -80,16 +80,21 @@ struct Outcome {
   Result result;
   // Why the status is not 0, in one line without any prefix; empty for success and for a stop.
   std::string message;
+  // A line a one-shot command's failure tells after its message: what else to know. A session's
+  // reply, one line, leaves it out.
+  std::string nextLine;
   // An ambiguous choice: every device the key matches, in the list's order.
   std::vector<ListedDevice> candidates;
   // A session's command before which the device was opened again and its pins set as before:
   // the board opened.
   std::optional<ListedDevice> reopened;
 
-  static Outcome done(Result result = {}) { return {EXIT_DONE, std::move(result), {}, {}, {}}; }
+  static Outcome done(Result result = {}) {
+    return {EXIT_DONE, std::move(result), {}, {}, {}, {}};
+  }
   static Outcome failed(int status, std::string message, Result result = {}) {
-    return {status, std::move(result), std::move(message), {}, {}};
+    return {status, std::move(result), std::move(message), {}, {}, {}};
   }
   // Ended by Ctrl+C or the console closing: nothing is told.
-  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, {}}; }
+  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, {}, {}}; }
 };

@@ -100,6 +100,7 @@ void TextRenderer::tell(const Outcome& outcome) {
   for (const ListedDevice& device : outcome.candidates) {
     err(ERROR_PREFIX + std::string("  ") + longListLine(device));
   }
+  if (!outcome.nextLine.empty()) err(ERROR_PREFIX + printable(outcome.nextLine));
   if (outcome.status == EXIT_USAGE) err(ERROR_PREFIX + std::string("see quorrel-cli --help"));
 }
 

@@ -8,7 +8,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr const char* NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n";
+// After the window's words, what else quorrel-cli drives.
+const std::string ALSO_DRIVES =
+    "quorrel-cli: quorrel-cli drives FT232H and X-series boards too, and none is attached; "
+    "quorrel-cli list --all lists every device\n";
+const std::string NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n" + ALSO_DRIVES;
 constexpr const char* LISTING_FAILED =
     "quorrel-cli: could not list the devices: the driver answered status 4 (I/O error); unplug "
     "the board and plug it back in\n";
@@ -428,7 +432,8 @@ std::vector<CliCase> sharedCliCases() {
        {"list"},
        "",
        "quorrel-cli: No FT232R or FT245R devices found. 1 device of another kind is attached "
-       "(type code 7): see quorrel-cli list --all\n",
+       "(type code 7): see quorrel-cli list --all\n" +
+           ALSO_DRIVES,
        1,
        listed()},
       {"list: devices of other kinds only",
@@ -436,7 +441,8 @@ std::vector<CliCase> sharedCliCases() {
        {"list", "--long"},
        "",
        "quorrel-cli: No FT232R or FT245R devices found. 3 devices of other kinds are attached "
-       "(type codes 7 and 10): see quorrel-cli list --all\n",
+       "(type codes 7 and 10): see quorrel-cli list --all\n" +
+           ALSO_DRIVES,
        1,
        listed()},
       {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
