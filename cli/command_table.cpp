@@ -123,7 +123,7 @@ constexpr OptionRow OPTION_ROWS[] = {
      TakenBy::ITS_SUBCOMMANDS, Shown::IN_USAGE, &setDrivePins},
     {"--json", nullptr, "write the result, or the error, as one line of JSON", Takers{},
      TakenBy::EVERY_SUBCOMMAND, Shown::IN_USAGE, &setJson},
-    {"--help", nullptr, "print SUBCOMMAND's help instead of running it", Takers{},
+    {"--help", nullptr, "print SUBCOMMAND's help, with examples, instead of running it", Takers{},
      TakenBy::EVERY_SUBCOMMAND, Shown::AS_HELP, &setHelp},
 };
 
@@ -156,6 +156,60 @@ constexpr Subcommand SESSION_COMMANDS[] = {
      &SESSION_COMMAND_NAMES},
 };
 
+// --- what each subcommand's exit status means, as its own help says
+
+constexpr const char* NO_LIBRARY = "the driver library could not be loaded";
+constexpr const char* NOT_ONE_BOARD = "no board or more than one matched";
+
+constexpr ExitStatusRow LIST_ENDS[] = {
+    {EXIT_DONE, "done"},
+    {EXIT_DEVICE_FAILED,
+     "no board is attached, the driver could not list the devices, or the list could not be "
+     "written"},
+    {EXIT_USAGE, "a usage error"},
+    {EXIT_NO_LIBRARY, NO_LIBRARY},
+};
+constexpr ExitStatusRow PIN_ENDS[] = {
+    {EXIT_DONE, "done"},
+    {EXIT_DEVICE_FAILED,
+     "no board or more than one matched, the board could not be opened or "
+     "driven, or the result could not be written"},
+    {EXIT_USAGE, "a usage error, and nothing was opened"},
+    {EXIT_NO_LIBRARY, NO_LIBRARY},
+};
+constexpr ExitStatusRow WAIT_ENDS[] = {
+    PIN_ENDS[0],
+    PIN_ENDS[1],
+    PIN_ENDS[2],
+    PIN_ENDS[3],
+    {EXIT_TIMED_OUT, "the levels had not come when --timeout ran out"},
+};
+constexpr ExitStatusRow CHECK_ENDS[] = {
+    {EXIT_DONE, "all four are I/O pins (with --drive-pins, all four follow)"},
+    {EXIT_DEVICE_FAILED,
+     "a pin is not an I/O pin (with --drive-pins, does not follow), no board or more than one "
+     "matched, the board could not be opened or its EEPROM read, or the result could not be "
+     "written"},
+    PIN_ENDS[2],
+    {EXIT_NO_LIBRARY,
+     "the driver library could not be loaded, or (without --drive-pins) it "
+     "cannot read the EEPROM"},
+};
+constexpr ExitStatusRow SESSION_ENDS[] = {
+    {EXIT_DONE, "every reply was ok"},
+    {EXIT_DEVICE_FAILED,
+     "no board or more than one matched, a command failed on the board, a reply could not be "
+     "written, or the end of input (with --exit-on-eof) or the lease cut a command short"},
+    {EXIT_USAGE, "the session's words, or a line, were not understood"},
+    {EXIT_NO_LIBRARY, NO_LIBRARY},
+    {EXIT_TIMED_OUT, "a wait timed out"},
+};
+
+template <std::size_t N>
+constexpr Rows<ExitStatusRow> endings(const ExitStatusRow (&rows)[N]) {
+  return {std::begin(rows), std::end(rows)};
+}
+
 constexpr Subcommand SUBCOMMANDS[] = {
     {"list", InSession::NOTHING, false, nullptr, "",
      "print the attached boards: FT232R and FT245R (driver type code 5 or 6),\n"
@@ -163,38 +217,70 @@ constexpr Subcommand SUBCOMMANDS[] = {
      "--long adds each one's serial number, location, whether another program\n"
      "has it open, and its chip; --all shows every device and the code it\n"
      "reports",
-     &LIST_DEVICES},
+     &LIST_DEVICES,
+     "quorrel-cli list --long\n"
+     "quorrel-cli list --all --json",
+     endings(LIST_ENDS)},
     {"set", InSession::NOTHING, true, &readTimedWrites,
      "DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]",
      "drive the pins in one write; a pin not named is an input; a DURATION\n"
      "between two groups makes the next group a new write that much later",
-     &SET_PINS},
+     &SET_PINS,
+     "quorrel-cli set \"Relay board\" CBUS0=high CBUS1=low\n"
+     "quorrel-cli set --serial A10K1234 CBUS2=low 200ms CBUS2=high\n"
+     "quorrel-cli set --serial HS01 ACBUS8=high ACBUS9=in",
+     endings(PIN_ENDS)},
     {"toggle", InSession::NOTHING, true, &readPinNames, "DEVICE CBUSn ...",
      "read the pins, then drive each pin named to the other level, in one write;\n"
      "a pin not named is an input",
-     &TOGGLE_PINS},
+     &TOGGLE_PINS,
+     "quorrel-cli toggle \"Relay board\" CBUS1\n"
+     "quorrel-cli toggle --serial HS01 ACBUS5 ACBUS6",
+     endings(PIN_ENDS)},
     {"read", InSession::NOTHING, true, &readPinsToRead, "DEVICE [CBUSn ...]",
-     "print the levels of the four pins, or of the pins named only, in one read", &READ_PINS},
+     "print the levels of the four pins, or of the pins named only, in one read", &READ_PINS,
+     "quorrel-cli read \"Relay board\"\n"
+     "quorrel-cli read --serial A10K1234 CBUS2 --json",
+     endings(PIN_ENDS)},
     {"wait", InSession::NOTHING, true, &readLevels, "DEVICE CBUSn=high|low ...",
      "read the pins at once, then every {every} (or --every), until each pin named\n"
      "reads its level; print the levels; --timeout gives up with status 4",
-     &WAIT_FOR_PINS},
+     &WAIT_FOR_PINS,
+     "quorrel-cli wait \"Board under test\" CBUS2=high --timeout 5s\n"
+     "quorrel-cli wait --location 0x0213 ACBUS9=low --every 1ms --time",
+     endings(WAIT_ENDS)},
     {"watch", InSession::NOTHING, true, &readUntilLevels, "DEVICE [--until CBUSn=high|low ...]",
      "read the pins at once, then every {every} (or --every); print the levels with\n"
      "t=0ms, then each change as it comes (t=1234ms ... changed=CBUS1); a change\n"
      "shorter than the period can be missed; it drives nothing",
-     &WATCH_PINS},
+     &WATCH_PINS,
+     "quorrel-cli watch \"Board under test\" --for 10s\n"
+     "quorrel-cli watch --serial A10K1234 --until CBUS1=low --json",
+     endings(PIN_ENDS)},
     {"check", InSession::NOTHING, true, nullptr, "DEVICE",
      "read each pin's function from the EEPROM, driving nothing, and say\n"
      "whether all four are I/O pins; with --drive-pins, drive each pin high\n"
      "and low in turn instead and say which pins follow",
-     &CHECK_THE_EEPROM},
+     &CHECK_THE_EEPROM,
+     "quorrel-cli check \"Relay board\"\n"
+     "quorrel-cli check --serial A10K1234 --drive-pins",
+     endings(CHECK_ENDS)},
     {"session", InSession::READS_COMMANDS, true, nullptr, "DEVICE",
      "hold the device open and take one command a line on standard input, each\n"
      "answered by one line (ok, error: or timeout:; with --json one object whose\n"
      "\"line\" is the number of the input line it answers, every line read\n"
      "counted, blank lines and comments too); the commands are",
-     &HOLD_A_SESSION},
+     &HOLD_A_SESSION,
+     "quorrel-cli session \"Relay board\" < steps.txt\n"
+     "quorrel-cli session --serial A10K1234 --json --exit-on-eof --release",
+     endings(SESSION_ENDS),
+     "a blank line, or one whose first character other than a space is #, gets\n"
+     "no reply; a line longer than 4096 bytes, or holding a NUL, gets error:.\n"
+     "Once the device is open, the first line written is ready, a tab and the\n"
+     "board as list --long gives it (serial, location, use, description and\n"
+     "chip, a tab apart), or with --json {\"ready\": {...}} with the chip and its\n"
+     "pin names. The first reply that was not ok gives the exit status, and\n"
+     "--stop-on-error ends there"},
 };
 
 // Whether one of the rows has this name (by index: the algorithms are constexpr from C++20 on).
@@ -226,6 +312,7 @@ static_assert(takersAreRows(), "an option's takers are the names of rows");
 constexpr StandaloneWord STANDALONE_WORDS[] = {
     {"--help", CliCommand::Kind::HELP, "print this help", nullptr},
     {"-h", CliCommand::Kind::HELP, nullptr, nullptr},
+    {"/h", CliCommand::Kind::HELP, nullptr, nullptr},
     {"/?", CliCommand::Kind::HELP, nullptr, nullptr},
     {"-?", CliCommand::Kind::HELP, nullptr, nullptr},
     {"help", CliCommand::Kind::HELP, nullptr, nullptr},

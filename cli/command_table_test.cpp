@@ -159,7 +159,60 @@ TEST(CommandTable, ASessionCommandTakesTheOptionsItsHelpLineShowsAndNoOther) {
   }
 }
 
+// An example's words as a shell gives them: split at spaces, a double-quoted DESCRIPTION one
+// word, and "< FILE" (standard input) not among them.
+Words exampleWords(const std::string& line) {
+  Words words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line.substr(0, line.find(" < "))) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+// Every example a subcommand's help gives runs that subcommand: a user may copy any of them.
+TEST(CommandTable, EverySubcommandsHelpHasExamplesThatRunIt) {
+  for (const Subcommand& subcommand : table().subcommands) {
+    SCOPED_TRACE(subcommand.name);
+    const Words help = helpLines(subcommand, table());
+    const auto at = std::find(help.begin(), help.end(), "examples:");
+    ASSERT_NE(at, help.end());
+    int examples = 0;
+    for (auto line = at + 1; line != help.end() && line->rfind("  ", 0) == 0; ++line) {
+      SCOPED_TRACE(*line);
+      ++examples;
+      Words words = exampleWords(*line);
+      ASSERT_FALSE(words.empty());
+      EXPECT_EQ(words.front(), "quorrel-cli");
+      words.erase(words.begin());
+      const ParsedCommandLine parsed = parseCommandLine(words, table());
+      ASSERT_TRUE(parsed.command) << parsed.usageError;
+      EXPECT_EQ(parsed.command->kind, CliCommand::Kind::RUN);
+      EXPECT_EQ(parsed.command->subcommand, &subcommand);
+    }
+    EXPECT_GE(examples, 2);
+  }
+}
+
 TEST(CommandTable, TheHelpFitsEightyColumnsAndGivesEachOptionsHelpOnce) {
+  for (const Subcommand& subcommand : table().subcommands) {
+    for (const std::string& line : helpLines(subcommand, table())) {
+      EXPECT_LE(line.size(), 80u) << subcommand.name << ": " << line;
+    }
+  }
+  for (const std::string& line : usageLines(table())) EXPECT_LE(line.size(), 80u) << line;
   // The help as one run of words, so that a text wrapped over two lines is found.
   std::string words;
   for (const std::string& line : helpLines(table())) {

@@ -93,6 +93,8 @@ int runQuorrelCliOn(const std::vector<CommandWord>& commandWords, CliHost& host)
   Renderer& renderer = *chosen;
   bool ranOnTheDriver = false;
   Outcome outcome = Outcome::failed(EXIT_USAGE, parsed.usageError);
+  // Nothing at all (a double-click in Explorer, say): what can be typed.
+  if (words.empty()) outcome.usage = usageLines(commandTable());
   if (parsed.command) outcome = run(*parsed.command, host, renderer, ranOnTheDriver);
   renderer.show(outcome);
   if (ranOnTheDriver && host.stopReason() == CommandHost::Stop::INTERRUPTED) {

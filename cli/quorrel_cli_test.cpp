@@ -67,7 +67,6 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
   } cases[] = {
       {{"--help"}, EXIT_DONE, "usage:", ""},
       {{"--version"}, EXIT_DONE, "quorrel-cli 1.0", ""},
-      {{}, EXIT_USAGE, "", "quorrel-cli: no command given"},
       {{"set", "B", "CBUS7=high"},
        EXIT_USAGE,
        "",

@@ -151,7 +151,9 @@ class Session {
 Outcome runSession(CommandContext& context) {
   Session session(context);
   const int status = session.run();
-  return {status, {}, {}, {}, {}, {}};
+  Outcome ended;
+  ended.status = status;
+  return ended;
 }
 
 Outcome runSessionSet(CommandContext& context) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/framework/command_host.h"
-#include "device/text_characters.h"
 #include "device/driver.h"
 #include "device/library_fault.h"
+#include "device/text_characters.h"
 
 class CliHost : public CommandHost {
  public:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/framework/cli_command.h"
+#include "cli/framework/exit_status.h"
 
 struct CommandContext;
 struct Outcome;
@@ -79,6 +80,12 @@ struct Subcommand {
   const char* wordsShown;  // the plain words as the usage writes them; options are added
   const char* summary;     // lines separated by '\n'
   const Action* action;
+  // Its own help's: command lines to copy, one a line, each as a shell gives it (a DESCRIPTION
+  // in double quotes, "< FILE" for standard input); the statuses it can end with; and lines
+  // that say more, after its summary. None for a session's command.
+  const char* examples = nullptr;
+  Rows<ExitStatusRow> statuses{};
+  const char* details = nullptr;
 };
 
 // A word that stands alone on the command line instead of a subcommand.

@@ -5,6 +5,7 @@
 #include "cli/framework/exit_status.h"
 #include "cli/framework/word_rules.h"
 #include "device/duration.h"
+#include "pins/pin_names.h"
 
 namespace {
 
@@ -43,13 +44,18 @@ void addWrapped(std::vector<std::string>& lines, std::string line,
   lines.push_back(line);
 }
 
-void addSummary(std::vector<std::string>& lines, const char* text) {
-  const std::string summary = filledIn(text);
-  for (std::size_t at = 0; at < summary.size();) {
-    const std::size_t end = std::min(summary.find('\n', at), summary.size());
-    lines.push_back(SUMMARY_INDENT + summary.substr(at, end - at));
+// Lines of a row's text, each indented as given.
+void addLines(std::vector<std::string>& lines, const char* text, const char* indent) {
+  const std::string all = filledIn(text);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    lines.push_back(indent + all.substr(at, end - at));
     at = end + 1;
   }
+}
+
+void addSummary(std::vector<std::string>& lines, const char* text) {
+  addLines(lines, text, SUMMARY_INDENT);
 }
 
 std::string optionWords(const OptionRow& row) {
@@ -67,7 +73,10 @@ std::string takers(const OptionRow& row, const CommandTable& table) {
   return names;
 }
 
-void addStandaloneWords(std::vector<std::string>& lines, const CommandTable& table) {
+// "  quorrel-cli --help (also -h, /h, /?, -?, help)": each word that stands alone and those
+// beside it, each followed by its summary when `summaries`.
+void addStandaloneInvocations(std::vector<std::string>& lines, const CommandTable& table,
+                              bool summaries = false) {
   const Rows<StandaloneWord> words = table.standaloneWords;
   for (const StandaloneWord& first : words) {
     if (!first.summary) continue;
@@ -81,7 +90,7 @@ void addStandaloneWords(std::vector<std::string>& lines, const CommandTable& tab
     }
     if (!others.empty()) invocation += others + ")";
     lines.push_back(invocation);
-    addSummary(lines, first.summary);
+    if (summaries) addSummary(lines, first.summary);
   }
 }
 
@@ -110,7 +119,7 @@ std::string deviceLegend(const CommandTable& table) {
     legend += i + 1 == ways.size() ? " or " : ", ";
     legend += optionWords(*ways[i]);
   }
-  return legend + ";";
+  return legend;
 }
 
 // "wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION]": the name, the words, then
@@ -137,14 +146,48 @@ void addSessionCommands(std::vector<std::string>& lines, const CommandTable& tab
   }
 }
 
-void addExitStatuses(std::vector<std::string>& lines) {
+// "exit status: 0 done; 1 ...": each row's status and meaning.
+template <class StatusRows>
+void addExitStatuses(std::vector<std::string>& lines, const StatusRows& rows) {
   std::string text = "exit status:";
   const char* separator = " ";
-  for (const ExitStatusRow& row : EXIT_STATUSES) {
+  for (const ExitStatusRow& row : rows) {
     text += separator + std::to_string(row.status) + " " + row.meaning;
     separator = "; ";
   }
   addWrapped(lines, text, 0);
+}
+
+// "CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ...)": every name a pin
+// word takes, of every chip.
+std::string pinLegend() {
+  const auto names = [](PinFamily family) {
+    std::string list;
+    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+      list += (n == 0 ? "" : n + 1 == CBUS_PIN_COUNT ? " or " : ", ");
+      list += pinName(family, n);
+    }
+    return list;
+  };
+  return "CBUSn is a pin, " + names(PinFamily::CBUS) + " (on an FT232H " + names(PinFamily::ACBUS) +
+         ")";
+}
+
+// The words that stand for others: DEVICE, a pin and DURATION, those the lines use, the last
+// ending the sentence.
+void addLegends(std::vector<std::string>& lines, bool device, const CommandTable& table) {
+  const auto used = [&](const char* word) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(word) != std::string::npos;
+    });
+  };
+  std::vector<std::string> legends;
+  if (device) legends.push_back(deviceLegend(table));
+  if (used("CBUSn")) legends.push_back(pinLegend());
+  if (used("DURATION")) legends.push_back("DURATION is " + durationRule() + " (100ms, 2s)");
+  for (std::size_t i = 0; i < legends.size(); ++i) {
+    addWrapped(lines, legends[i] + (i + 1 == legends.size() ? "." : ";"), 0);
+  }
 }
 
 }  // namespace
@@ -179,17 +222,14 @@ void addUsage(std::vector<std::string>& lines, const Subcommand& subcommand,
 std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTable& table) {
   std::vector<std::string> lines{"usage:"};
   addUsage(lines, subcommand, table);
-  const bool durations = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("DURATION") != std::string::npos;
-  });
+  if (subcommand.details) addSummary(lines, subcommand.details);
   addOptions(lines, table, &subcommand);
-  if (subcommand.takesDevice) {
-    std::string legend = deviceLegend(table);
-    if (!durations) legend.back() = '.';
-    lines.push_back(legend);
+  addLegends(lines, subcommand.takesDevice, table);
+  if (subcommand.examples) {
+    lines.emplace_back("examples:");
+    addLines(lines, subcommand.examples, "  ");
   }
-  if (durations) lines.push_back("DURATION is " + durationRule() + " (100ms, 2s).");
-  addExitStatuses(lines);
+  addExitStatuses(lines, subcommand.statuses);
   return lines;
 }
 
@@ -201,12 +241,21 @@ std::vector<std::string> helpLines(const CommandTable& table) {
     lines.push_back(std::string("  quorrel-cli SUBCOMMAND ") + row->name);
     addSummary(lines, row->help);
   }
-  addStandaloneWords(lines, table);
+  addStandaloneInvocations(lines, table, true);
   addOptions(lines, table);
-  lines.push_back(deviceLegend(table));
-  lines.push_back("DURATION is " + durationRule() + " (100ms, 2s).");
+  addLegends(lines, true, table);
   lines.emplace_back("-- ends the options: a DESCRIPTION that starts with - goes after it, as in");
   lines.emplace_back("quorrel-cli read -- -rig.");
-  addExitStatuses(lines);
+  addExitStatuses(lines, EXIT_STATUSES);
+  return lines;
+}
+
+std::vector<std::string> usageLines(const CommandTable& table) {
+  std::vector<std::string> lines{"usage:"};
+  for (const Subcommand& subcommand : table.subcommands) {
+    addWrapped(lines, "  " + usageOf(subcommand, table));
+  }
+  lines.emplace_back("  quorrel-cli SUBCOMMAND --help");
+  addStandaloneInvocations(lines, table);
   return lines;
 }

@@ -21,6 +21,10 @@ std::string usageOf(const Subcommand& subcommand, const CommandTable& table);
 // The help, one line each, none longer than 80 columns.
 std::vector<std::string> helpLines(const CommandTable& table);
 
-// One subcommand's help: its usage and summary, the options it takes, the words it uses and the
-// exit statuses.
+// One subcommand's help: its usage, summary and details, the options it takes, the words it
+// uses, its examples and the exit statuses it can end with.
 std::vector<std::string> helpLines(const Subcommand& subcommand, const CommandTable& table);
+
+// The usage alone: each subcommand's usage line and the words that stand alone, for a command
+// line with no words at all.
+std::vector<std::string> usageLines(const CommandTable& table);

@@ -83,6 +83,8 @@ struct Outcome {
   // A line a one-shot command's failure tells after its message: what else to know. A session's
   // reply, one line, leaves it out.
   std::string nextLine;
+  // The usage, told before the message, for a command line with no words at all.
+  std::vector<std::string> usage;
   // An ambiguous choice: every device the key matches, in the list's order.
   std::vector<ListedDevice> candidates;
   // A session's command before which the device was opened again and its pins set as before:
@@ -90,11 +92,11 @@ struct Outcome {
   std::optional<ListedDevice> reopened;
 
   static Outcome done(Result result = {}) {
-    return {EXIT_DONE, std::move(result), {}, {}, {}, {}};
+    return {EXIT_DONE, std::move(result), {}, {}, {}, {}, {}};
   }
   static Outcome failed(int status, std::string message, Result result = {}) {
-    return {status, std::move(result), std::move(message), {}, {}, {}};
+    return {status, std::move(result), std::move(message), {}, {}, {}, {}};
   }
   // Ended by Ctrl+C or the console closing: nothing is told.
-  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, {}, {}}; }
+  static Outcome interrupted() { return {EXIT_INTERRUPTED, {}, {}, {}, {}, {}, {}}; }
 };

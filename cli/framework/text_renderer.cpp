@@ -95,6 +95,7 @@ void TextRenderer::show(const Outcome& outcome) {
 
 void TextRenderer::tell(const Outcome& outcome) {
   if (outcome.message.empty()) return;
+  for (const std::string& line : outcome.usage) err(line);
   // The colon introduces the candidates, each in the form of list --long.
   err(ERROR_PREFIX + printable(outcome.message) + (outcome.candidates.empty() ? "" : ":"));
   for (const ListedDevice& device : outcome.candidates) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "cli/command_table.h"
+#include "cli/framework/command_line.h"
 #include "cli/quorrel_cli.h"
 #include "simulator/device_bench.h"
 #include "simulator/scenario.h"
@@ -54,7 +56,29 @@ TEST(SharedCliCases, HoldAgainstTheDeviceBench) {
     }
     EXPECT_EQ(lines(rig.host.errors), c.errors);
     EXPECT_EQ(rig.driver.calls(), c.calls);
-    for (const std::string& line : rig.host.errors) EXPECT_EQ(consoleLineFault(line), "");
+    // The usage that no words at all get comes before the error lines, as the help is written.
+    bool usage = !rig.host.errors.empty() && rig.host.errors.front() == "usage:";
+    for (const std::string& line : rig.host.errors) {
+      usage = usage && line.rfind("quorrel-cli: ", 0) != 0;
+      if (!usage) {
+        EXPECT_EQ(consoleLineFault(line), "");
+      }
+    }
+  }
+}
+
+// Every case ends with a status its subcommand's help lists: what the help promises a script is
+// what the program gives it.
+TEST(SharedCliCases, EndWithAStatusTheirSubcommandsHelpLists) {
+  for (const CliCase& c : sharedCliCases()) {
+    const ParsedCommandLine parsed = parseCommandLine(c.words, commandTable());
+    if (!parsed.command || parsed.command->kind != CliCommand::Kind::RUN) continue;
+    const Subcommand& subcommand = *parsed.command->subcommand;
+    SCOPED_TRACE(std::string(c.name) + " (" + subcommand.name + ")");
+    const bool listed =
+        std::any_of(subcommand.statuses.begin(), subcommand.statuses.end(),
+                    [&](const ExitStatusRow& row) { return row.status == c.status; });
+    EXPECT_TRUE(listed) << "status " << c.status;
   }
 }
 
