@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "device/performance_clock_win32.h"
+#include "simulator/bench_lock_name.h"
 #include "tests/support/utf8_path_win32.h"
 
 namespace {
@@ -40,6 +44,7 @@ class WithScenario : public testing::Test {
     deleteFile(m_log);
   }
   std::string log() const { return readFile(m_log); }
+  std::string benchFile() const { return m_scenario + ".bench"; }
 
  private:
   std::string m_scenario = temporaryPath("scenario.txt");
@@ -91,6 +96,68 @@ TEST_F(WithScenario, BindsAllSixOperationsByOrdinal) {
   EXPECT_NE(calls.find("mask=0xA2 mode=0x20 status=0 t="), std::string::npos) << calls;
   EXPECT_NE(calls.find("open serial=\"B0001\" flags=1 status=0"), std::string::npos) << calls;
   EXPECT_NE(calls.find("open location=0x00000213 flags=4 status=0"), std::string::npos) << calls;
+}
+
+// The number after " NAME=" in a log line.
+long long stamp(const std::string& line, const char* name) {
+  const std::size_t at = line.find(std::string(" ") + name + "=");
+  return at == std::string::npos ? -1 : std::stoll(line.substr(at + std::strlen(name) + 2));
+}
+
+// One read, on a thread of its own.
+struct ReadOnAThread {
+  LibraryDriver* driver;
+  DeviceHandle handle;
+  std::atomic<bool> calling{false};
+  std::uint8_t state = 0;
+  DriverStatus status = 0;
+
+  static DWORD WINAPI run(void* argument) {
+    auto& call = *static_cast<ReadOnAThread*>(argument);
+    call.calling = true;
+    call.status = call.driver->getBitMode(call.handle, &call.state);
+    return 0;
+  }
+};
+
+// A call waits its turn at the bench while another program holds it, and its log line is
+// stamped from when the call came in to when its answer was ready: the start before the wait,
+// the end after it. The test holds the bench's lock itself, so the order is certain.
+TEST_F(WithScenario, ACallTakesItsTurnAtTheBenchAndIsStampedFromItsArrivalToItsAnswer) {
+  LibraryDriver driver;
+  ASSERT_TRUE(driver.loaded());
+  DeviceHandle handle = nullptr;
+  ASSERT_EQ(driver.open(DeviceKey::byDescription("Alpha"), &handle), DRIVER_OK);
+
+  HANDLE lock = CreateMutexA(nullptr, FALSE, benchLockName(benchFile()).c_str());
+  ASSERT_NE(lock, nullptr);
+  ASSERT_EQ(WaitForSingleObject(lock, 5000), WAIT_OBJECT_0);
+  ReadOnAThread call{&driver, handle};
+  HANDLE thread = CreateThread(nullptr, 0, &ReadOnAThread::run, &call, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  while (!call.calling) Sleep(1);
+  // Time enough for the call to come in and stop at the lock.
+  Sleep(200);
+  const bool waited = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+  const long long released = performanceCounterNow();
+  ReleaseMutex(lock);
+  const bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+  if (!ended) TerminateThread(thread, 1);
+  CloseHandle(thread);
+  CloseHandle(lock);
+  ASSERT_TRUE(ended) << "the call did not end within 10 s of the bench's release";
+  EXPECT_TRUE(waited) << "the call did not wait for the bench's lock";
+  EXPECT_EQ(call.status, DRIVER_OK);
+  EXPECT_EQ(driver.close(handle), DRIVER_OK);
+
+  std::istringstream lines(log());
+  std::string line, read;
+  while (std::getline(lines, line)) {
+    if (line.rfind("get-bit-mode", 0) == 0) read = line;
+  }
+  ASSERT_NE(read, "") << log();
+  EXPECT_LT(stamp(read, "t"), released) << read << ": its start is stamped after its wait";
+  EXPECT_GE(stamp(read, "end"), released) << read << ": its end is stamped before its answer";
 }
 
 TEST(LibraryDriver, ReportsALibraryThatIsMissingRefusesToLoadOrLacksAnOperation) {

@@ -16,6 +16,7 @@
 
 #include "device/code_page_text_win32.h"
 #include "device/performance_clock_win32.h"
+#include "simulator/bench_lock_name.h"
 #include "simulator/device_bench.h"
 #include "tests/support/utf8_path_win32.h"
 
@@ -162,19 +163,6 @@ std::string sharedBenchPath() {
   return temporaryFolder() + "quorrel-simulator.bench";
 }
 
-// The mutex's name: one for each bench file, whatever the case of its path.
-std::string mutexName(const std::string& path) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte)) * 16777619u;
-  }
-  char name[48];
-  static_cast<void>(std::snprintf(name, sizeof name, "quorrel-simulator-bench-%08lX",
-                                  static_cast<unsigned long>(hash)));
-  return name;
-}
-
 // The bench's name as the scenario gives it, as the bench file's first line says it.
 std::string benchLine() {
   return "bench " + bench().benchName();
@@ -232,7 +220,7 @@ void writeSharedBench(const std::string& path, const DeviceBench::SharedState& s
 class SharedBench {
  public:
   SharedBench() : m_path(sharedBenchPath()) {
-    m_mutex = CreateMutexA(nullptr, FALSE, mutexName(m_path).c_str());
+    m_mutex = CreateMutexA(nullptr, FALSE, benchLockName(m_path).c_str());
     if (m_mutex) WaitForSingleObject(m_mutex, INFINITE);
     bench().share(readSharedBench(m_path));
   }

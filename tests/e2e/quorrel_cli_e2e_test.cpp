@@ -215,6 +215,11 @@ class SessionThroughPipes {
   bool endsWithin(DWORD ms) const {
     return WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0;
   }
+  // Ended as a crash or Task Manager ends it, with no chance to close anything; true once it has.
+  bool kill() {
+    return TerminateProcess(m_process.hProcess, 98) &&
+           WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0;
+  }
   DWORD exitStatus() const {
     DWORD status = 99;
     if (WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0) {
@@ -1085,6 +1090,24 @@ TEST_F(QuorrelCliRun, ASessionOpensAndWritesOnlyItsOwnBoardWhateverTheBenchBecom
 
 // A board held by a session stays held when another is plugged in: the bench is not forgotten
 // when its scenario is written anew.
+// A program that dies holding a board (killed, crashed) leaves it free, as the real driver
+// does when a process ends: the next program opens it and finds the pins as they were left.
+TEST_F(QuorrelCliRun, ABoardWhoseHolderDiedIsFreeForTheNextProgram) {
+  writeScenario({"device 6 \"Bench\" serial=X1 location=0x10"});
+  SessionThroughPipes session({"session", "Bench"});
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.reply(), "ready\tX1\t0x0010\tfree\tBench\tFT232R/FT245R");
+  session.send("set CBUS0=low");
+  EXPECT_EQ(session.reply(), "ok");
+  ASSERT_TRUE(session.kill()) << "the session did not end within 10 s of being killed";
+
+  const Outcome listing = runOnTheSameBench({"list", "--long"});
+  EXPECT_EQ(listing.output, "X1\t0x0010\tfree\tBench\tFT232R/FT245R\r\n");
+  const Outcome next = runOnTheSameBench({"read", "Bench"});
+  EXPECT_EQ(next.status, 0u) << next.errors;
+  EXPECT_EQ(next.output, "CBUS0=low CBUS1=high CBUS2=high CBUS3=high\r\n");
+}
+
 TEST_F(QuorrelCliRun, ABoardHeldByASessionIsRefusedToAnotherProgramAfterAnotherBoardArrives) {
   writeScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0"});
   SessionThroughPipes session({"session", "Bench"});
