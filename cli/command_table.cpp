@@ -159,7 +159,6 @@ constexpr Subcommand SESSION_COMMANDS[] = {
 // --- what each subcommand's exit status means, as its own help says
 
 constexpr const char* NO_LIBRARY = "the driver library could not be loaded";
-constexpr const char* NOT_ONE_BOARD = "no board or more than one matched";
 
 constexpr ExitStatusRow LIST_ENDS[] = {
     {EXIT_DONE, "done"},

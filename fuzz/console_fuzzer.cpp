@@ -3,20 +3,23 @@
 // lines (too long, with a NUL, random bytes), Ctrl+C and the end of input at any driver call,
 // and arbitrary driver answers (records, statuses, levels, EEPROM words). Whatever comes:
 // - the status is one the help lists, or Ctrl+C's;
-// - a command line that cannot be parsed loads no library and gets status 2 (1 when --json's
-//   line of it could not be written);
+// - a command line the fuzzer's own model knows to be wrong (no words, an unknown first word, an
+//   unknown --option) loads no library and gets status 2 (1 when --json's line of it could not
+//   be written);
 // - an open is made only when its key names exactly one record of the listing before it, and
 //   the device the driver opens by it is a board;
 // - the bench changes between calls (boards pulled, plugged in ahead, swapped for another chip or
 //   serial number at the same port, replugged, renamed, a serial number shared), and every open
 //   of a run reaches one physical board, the one first opened: never another that has taken its
 //   name, its serial number or its port, so no write reaches another board either;
-// - every line written is one line: no control byte but a tab in it, and no DEL;
+// - every line written is one line: no control byte but a tab in it, no DEL, and no C1 or
+//   bidirectional control in the code page it is in;
 // - every call on a handle is on one that is open, and every handle opened is closed once.
 // Memory is bounded by the fuzzer's own limits.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -377,6 +380,52 @@ bool oneLineEach(const std::vector<std::string>& lines, std::optional<bool> utf8
   });
 }
 
+// What the model knows of the command line, written down here rather than read from the
+// tables it judges: the names a command line may start with, the options, and those of them that
+// take the next word as their value.
+constexpr const char* FIRST_WORDS[] = {"list",  "set",   "toggle",  "read",   "wait",
+                                       "watch", "check", "session", "help",   "-h",
+                                       "/h",    "/?",    "-?",      "--help", "--version"};
+constexpr const char* OPTIONS[] = {"--serial",  "--location",      "--long",        "--all",
+                                   "--timeout", "--every",         "--time",        "--for",
+                                   "--until",   "--stop-on-error", "--exit-on-eof", "--lease",
+                                   "--release", "--drive-pins",    "--json",        "--help"};
+constexpr const char* WITH_A_VALUE[] = {"--serial", "--location", "--timeout",
+                                        "--every",  "--for",      "--lease"};
+constexpr const char* HELP_WORDS[] = {"help", "-h", "/h", "/?", "-?", "--help"};
+
+template <std::size_t N>
+bool among(const char* const (&names)[N], const std::string& word) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](const char* name) { return word == name; });
+}
+
+std::string lower(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
+// Whether the words can only be refused: none at all; or, with no word that asks for the help
+// (which may be answered before what is wrong is read), a first word that starts no command
+// line, or an option no row has, before any "--" and not the value of the option before it.
+bool surelyRefused(const std::vector<std::string>& words) {
+  if (words.empty()) return true;
+  if (std::any_of(words.begin(), words.end(),
+                  [](const std::string& word) { return among(HELP_WORDS, lower(word)); })) {
+    return false;
+  }
+  const std::string first = lower(words.front());
+  const bool command = among(FIRST_WORDS, first);
+  if (!command && !among(OPTIONS, first)) return true;
+  for (std::size_t i = command ? 1 : 0; i < words.size(); ++i) {
+    const std::string word = lower(words[i]);
+    if (word == "--") return false;
+    const bool aValue = i > 0 && among(WITH_A_VALUE, lower(words[i - 1]));
+    if (!aValue && word.rfind("--", 0) == 0 && !among(OPTIONS, word)) return true;
+  }
+  return false;
+}
+
 bool listedStatus(int status) {
   if (status == EXIT_INTERRUPTED) return true;
   return std::any_of(std::begin(EXIT_STATUSES), std::end(EXIT_STATUSES),
@@ -411,7 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   if (!listedStatus(status)) std::abort();
   // A refusal's status is 2, unless --json's line of it could not be written.
-  const bool refused = !parseCommandLine(plain, commandTable()).command;
+  const bool refused = surelyRefused(plain);
   if (refused && (host.loads != 0 || (status != EXIT_USAGE && !host.failOutput))) std::abort();
   if (!driver.allClosed()) std::abort();
   // Standard output may be JSON, in UTF-8 whatever the code page; errors are always text.
