@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/commands/pin_poll.h"
 #include "cli/framework/levels_line.h"
 #include "cli/framework/word_readers.h"
 #include "device/duration.h"
@@ -43,50 +44,33 @@ std::uint32_t wholeMsSince(std::int64_t from, std::int64_t to) {
 Outcome runWait(CommandContext& context) {
   const WaitOptions command(context.command.options);
   const auto& condition = operandsOf<PinCondition>(context.command);
-  const CommandHost& host = context.host;
-  Clock& clock = context.host.clock();
-  DeviceScope& device = *context.device.open();
+  PinPoll poll(*context.device.open(), context.host, command.everyMs, command.timeoutMs);
   PinLevels levels;
-  if (!device.read(levels)) return context.device.failed();
-  // Counted from the end of the first read, the latest the device can have taken it, so that
-  // no one timing the reads at the device sees the wait give up early. Every read is stamped so.
-  const std::int64_t first = clock.now();
-  std::int64_t lastRead = first;
   // The times of the read last made, never shorter than the true ones.
   const auto result = [&](bool met) {
     WaitResult wait{met,
                     levels,
-                    wholeMsSince(first, lastRead),
+                    wholeMsSince(poll.firstRead(), poll.lastRead()),
                     command.everyMs,
                     std::nullopt,
                     command.timesShown};
     const SessionState* session = context.session;
     if (session && session->lastWriteMade) {
-      wait.sinceWriteMs = wholeMsSince(*session->lastWriteMade, lastRead);
+      wait.sinceWriteMs = wholeMsSince(*session->lastWriteMade, poll.lastRead());
     }
     return wait;
   };
-  const bool timed = command.timeoutMs.has_value();
-  const std::int64_t deadline =
-      timed ? first + *command.timeoutMs * MICROSECONDS_PER_MILLISECOND : 0;
-  const std::int64_t every = command.everyMs * MICROSECONDS_PER_MILLISECOND;
-  std::int64_t readAt = first;
-  for (;;) {
+  for (PinPoll::Read read = poll.first(levels);; read = poll.next(levels)) {
+    if (read == PinPoll::Read::STOPPED) return Outcome::interrupted();
+    if (read == PinPoll::Read::FAILED) return context.device.failed();
     if (condition.metBy(levels)) return Outcome::done(result(true));
-    if (timed && readAt >= deadline) {
+    // A timeout gives up only after a read at its limit.
+    if (poll.atLimit()) {
       return Outcome::failed(
           EXIT_TIMED_OUT,
           "timed out after " + durationText(*command.timeoutMs) + " waiting for " +
               unmetPins(condition, levels, pinFamilyOf(context.device.chosen()->chip())),
           result(false));
     }
-    // Reads keep to their times even when one is late; the last one is made at the limit. A
-    // poll needs no precision: it sleeps on the timer.
-    readAt += every;
-    if (timed) readAt = std::min(readAt, deadline);
-    clock.sleepUntil(readAt);
-    if (host.stopRequested()) return Outcome::interrupted();
-    if (!device.read(levels)) return context.device.failed();
-    lastRead = clock.now();
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/commands/caller_end.h"
+#include "cli/commands/pin_poll.h"
 #include "cli/commands/pin_wait.h"
 #include "cli/framework/word_rules.h"
 
@@ -13,14 +15,10 @@ struct WatchOptions {
   explicit WatchOptions(const GivenOptions& given)
       : everyMs(given.duration("--every").value_or(DEFAULT_EVERY_MS)),
         forMs(given.duration("--for")),
-        exitOnEof(given.has("--exit-on-eof")),
-        leaseMs(given.duration("--lease")),
-        leaseText(given.value("--lease") ? *given.value("--lease") : "") {}
+        end(given) {}
   std::uint32_t everyMs;
   std::optional<std::uint32_t> forMs;
-  bool exitOnEof;                        // the end of standard input ends it
-  std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it
-  std::string leaseText;                 // the lease's DURATION as the user wrote it
+  CallerEnd end;  // the caller's end ends it
 };
 
 // How a stop ends a watch: the caller gone is its end, a lease run out a failure told in a line
@@ -30,18 +28,10 @@ Outcome stopped(const CommandHost& host, const WatchOptions& options) {
     case CommandHost::Stop::CALLER_GONE:
       return Outcome::done();
     case CommandHost::Stop::LEASE_ENDED:
-      return Outcome::failed(EXIT_DEVICE_FAILED,
-                             "nothing came for " + options.leaseText + "; the watch ended");
+      return Outcome::failed(EXIT_DEVICE_FAILED, options.end.leaseEnded("watch"));
     default:
       return Outcome::interrupted();
   }
-}
-
-// A watch driven by a program ends with it: its input is read for its end and lease only.
-void followCaller(CommandHost& host, const WatchOptions& options) {
-  if (options.exitOnEof || options.leaseMs) host.dropInput();
-  if (options.exitOnEof) host.stopAtEndOfInput();
-  if (options.leaseMs) host.leaseInput(*options.leaseMs);
 }
 
 }  // namespace
@@ -64,36 +54,27 @@ Outcome runWatch(CommandContext& context) {
   // The parser gave levels exactly when --until was given.
   const auto* until = context.command.operands.find<PinCondition>();
   CommandHost& host = context.host;
-  followCaller(host, options);
-  Clock& clock = context.host.clock();
-  DeviceScope& device = *context.device.open();
+  // Its input is read for the caller's end only.
+  options.end.follow(host, true);
   Renderer& renderer = context.renderer;
-  PinChange change;
-  if (!device.read(change.levels)) return context.device.failed();
-  const std::int64_t first = clock.now();
-  const std::int64_t deadline =
-      options.forMs ? first + *options.forMs * MICROSECONDS_PER_MILLISECOND : 0;
-  const std::int64_t every = options.everyMs * MICROSECONDS_PER_MILLISECOND;
-  renderer.show(Outcome::done(change));
-  PinLevels before = change.levels;
-  for (std::int64_t readAt = first;;) {
-    if (renderer.outputFailed()) return Outcome::done();
-    if (until && until->metBy(before)) return Outcome::done();
-    if (options.forMs && readAt >= deadline) return Outcome::done();
-    readAt += every;
-    if (options.forMs) readAt = std::min(readAt, deadline);
-    clock.sleepUntil(readAt);
-    if (host.stopRequested()) return stopped(host, options);
-    PinLevels levels;
-    if (!device.read(levels)) return context.device.failed();
-    const std::int64_t readEnd = clock.now();
-    change = PinChange{wholeMsSince(first, readEnd), levels, {}};
-    bool any = false;
-    for (int n = 0; n < CBUS_PIN_COUNT; ++n) {
+  PinPoll poll(*context.device.open(), host, options.everyMs, options.forMs);
+  PinLevels before;
+  PinLevels levels;
+  bool first = true;
+  for (PinPoll::Read read = poll.first(levels);; read = poll.next(levels), first = false) {
+    if (read == PinPoll::Read::STOPPED) return stopped(host, options);
+    if (read == PinPoll::Read::FAILED) return context.device.failed();
+    // The first read, then each that differs from the one before.
+    PinChange change{wholeMsSince(poll.firstRead(), poll.lastRead()), levels, {}};
+    bool any = first;
+    for (int n = 0; n < CBUS_PIN_COUNT && !first; ++n) {
       change.changed[n] = levels.high[n] != before.high[n];
       any = any || change.changed[n];
     }
     if (any) renderer.show(Outcome::done(change));
     before = levels;
+    if (renderer.outputFailed()) return Outcome::done();
+    if (until && until->metBy(levels)) return Outcome::done();
+    if (poll.atLimit()) return Outcome::done();
   }
 }

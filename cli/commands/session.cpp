@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands/caller_end.h"
 #include "cli/commands/timed_writes.h"
 #include "cli/framework/command_line.h"
 #include "cli/framework/dispatcher.h"
@@ -21,16 +22,10 @@ bool ignored(const std::string& line) {
 // What the session is asked for.
 struct SessionOptions {
   explicit SessionOptions(const GivenOptions& given)
-      : stopOnError(given.has("--stop-on-error")),
-        exitOnEof(given.has("--exit-on-eof")),
-        release(given.has("--release")),
-        leaseMs(given.duration("--lease")),
-        leaseText(given.value("--lease") ? *given.value("--lease") : "") {}
-  bool stopOnError;                      // end at the first reply that is not ok
-  bool exitOnEof;                        // the end of standard input ends it, mid-command too
-  bool release;                          // every pin an input before the close
-  std::optional<std::uint32_t> leaseMs;  // no byte for this long ends it, mid-command too
-  std::string leaseText;                 // the lease's DURATION as the user wrote it
+      : stopOnError(given.has("--stop-on-error")), release(given.has("--release")), end(given) {}
+  bool stopOnError;  // end at the first reply that is not ok
+  bool release;      // every pin an input before the close
+  CallerEnd end;     // the caller's end ends it
 };
 
 class Session {
@@ -41,8 +36,8 @@ class Session {
   int run() {
     CommandHost& host = m_context.host;
     Renderer& renderer = m_context.renderer;
-    if (m_options.exitOnEof) host.stopAtEndOfInput();
-    if (m_options.leaseMs) host.leaseInput(*m_options.leaseMs);
+    // Its input is its commands: read, never dropped.
+    m_options.end.follow(host, false);
     renderer.ready(*m_context.device.chosen());
     int status = EXIT_DONE;
     InputLine line;
@@ -69,7 +64,7 @@ class Session {
     }
     release();
     if (host.stopReason() == CommandHost::Stop::LEASE_ENDED) {
-      renderer.note("nothing came for " + m_options.leaseText + "; the session ended");
+      renderer.note(m_options.end.leaseEnded("session"));
     }
     return status;
   }
