@@ -164,7 +164,8 @@ TEST(CommandTable, ASessionCommandTakesTheOptionsItsHelpLineShowsAndNoOther) {
 Words exampleWords(const std::string& line) {
   Words words;
   std::string word;
-  bool quoted = false, any = false;
+  bool quoted = false;
+  bool any = false;
   for (char c : line.substr(0, line.find(" < "))) {
     if (c == '"') {
       quoted = !quoted;

@@ -193,12 +193,11 @@ TEST_F(QuorrelCli, NoTextOfTheDriversOrTheUsersCanBreakALine) {
     }
   }
   SCOPED_TRACE("shown as they were, but for the controls, each a '?'");
+  // In 1252 the UTF-8 of the bidirectional controls is letters, but for a byte of U+2066.
+  const std::string bidiIn1252 = std::string("Rig \xE2\x80\xAE") + "A\xE2?\xA6" + "B\xC2\x9B";
   EXPECT_EQ(run({"list"}), EXIT_DONE);
   EXPECT_EQ(host.output, (Strings{"\"\"", std::string(64, '?'), "\\xB8", "C1?[2J?\x9B", "Esc?[2J?",
-                                  "Rig A??Rig B",
-                                  "Rig \xE2\x80\xAE"
-                                  "A\xE2?\xA6"
-                                  "B\xC2\x9B"}))
+                                  "Rig A??Rig B", bidiIn1252}))
       << "in 1252, only its five C1 bytes";
   host = RecordingHost(&calls, &clock);
   host.utf8CodePage = true;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -129,9 +130,10 @@ TEST_F(WithScenario, ACallTakesItsTurnAtTheBenchAndIsStampedFromItsArrivalToItsA
   DeviceHandle handle = nullptr;
   ASSERT_EQ(driver.open(DeviceKey::byDescription("Alpha"), &handle), DRIVER_OK);
 
-  HANDLE lock = CreateMutexA(nullptr, FALSE, benchLockName(benchFile()).c_str());
-  ASSERT_NE(lock, nullptr);
-  ASSERT_EQ(WaitForSingleObject(lock, 5000), WAIT_OBJECT_0);
+  const std::unique_ptr<void, decltype(&CloseHandle)> lock(
+      CreateMutexA(nullptr, FALSE, benchLockName(benchFile()).c_str()), &CloseHandle);
+  ASSERT_NE(lock.get(), nullptr);
+  ASSERT_EQ(WaitForSingleObject(lock.get(), 5000), WAIT_OBJECT_0);
   ReadOnAThread call{&driver, handle};
   HANDLE thread = CreateThread(nullptr, 0, &ReadOnAThread::run, &call, 0, nullptr);
   ASSERT_NE(thread, nullptr);
@@ -140,18 +142,18 @@ TEST_F(WithScenario, ACallTakesItsTurnAtTheBenchAndIsStampedFromItsArrivalToItsA
   Sleep(200);
   const bool waited = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
   const long long released = performanceCounterNow();
-  ReleaseMutex(lock);
+  ReleaseMutex(lock.get());
   const bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
   if (!ended) TerminateThread(thread, 1);
   CloseHandle(thread);
-  CloseHandle(lock);
   ASSERT_TRUE(ended) << "the call did not end within 10 s of the bench's release";
   EXPECT_TRUE(waited) << "the call did not wait for the bench's lock";
   EXPECT_EQ(call.status, DRIVER_OK);
   EXPECT_EQ(driver.close(handle), DRIVER_OK);
 
   std::istringstream lines(log());
-  std::string line, read;
+  std::string line;
+  std::string read;
   while (std::getline(lines, line)) {
     if (line.rfind("get-bit-mode", 0) == 0) read = line;
   }

@@ -146,6 +146,16 @@ bool parseFailureWithStatus(const std::string& word, SimulatedDevice& device, st
 }
 
 // One of a device's options: empty when it was read, else what is wrong with it.
+// serial=TEXT: 1 to 16 of the driver's bytes, which fill the record's field.
+std::string parseSerial(const std::string& value, SimulatedDevice& device,
+                        DriverTextEncoder encode) {
+  std::string reason = driverBytes(value, encode, device.serialNumber);
+  if (reason.empty() && (device.serialNumber.empty() || device.serialNumber.size() > 16)) {
+    reason = "a serial number is 1 to 16 bytes";
+  }
+  return reason;
+}
+
 std::string parseOption(const std::string& word, SimulatedDevice& device,
                         DriverTextEncoder encode) {
   const struct {
@@ -201,15 +211,7 @@ std::string parseOption(const std::string& word, SimulatedDevice& device,
     device.eeprom = SimulatedDevice::Eeprom::BAD_CHECKSUM;
     return "";
   }
-  if (startsWith(word, "serial=", value)) {
-    if (std::string reason = driverBytes(value, encode, device.serialNumber); !reason.empty()) {
-      return reason;
-    }
-    if (device.serialNumber.empty() || device.serialNumber.size() > 16) {
-      return "a serial number is 1 to 16 bytes";
-    }
-    return "";
-  }
+  if (startsWith(word, "serial=", value)) return parseSerial(value, device, encode);
   if (startsWith(word, "location=", value)) {
     if (!parseNumber(value, number) || number > 0xFFFFFFFFull) {
       return "a location is a 32-bit number";

@@ -73,13 +73,13 @@ struct Subcommand {
   // them below it), or the command after which a session ends.
   enum class InSession { NOTHING, READS_COMMANDS, ENDS_IT };
 
-  const char* name;
-  InSession inSession;
-  bool takesDevice;        // a DESCRIPTION (or --serial, --location) before its other words
-  WordReader words;        // null when it takes no other plain words
-  const char* wordsShown;  // the plain words as the usage writes them; options are added
-  const char* summary;     // lines separated by '\n'
-  const Action* action;
+  const char* name = nullptr;
+  InSession inSession = InSession::NOTHING;
+  bool takesDevice = false;     // a DESCRIPTION (or --serial, --location) before its other words
+  WordReader words = nullptr;   // null when it takes no other plain words
+  const char* wordsShown = "";  // the plain words as the usage writes them; options are added
+  const char* summary = "";     // lines separated by '\n'
+  const Action* action = nullptr;
   // Its own help's: command lines to copy, one a line, each as a shell gives it (a DESCRIPTION
   // in double quotes, "< FILE" for standard input); the statuses it can end with; and lines
   // that say more, after its summary. None for a session's command.

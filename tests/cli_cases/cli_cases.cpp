@@ -9,10 +9,13 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // After the window's words, what else quorrel-cli drives.
-const std::string ALSO_DRIVES =
+constexpr const char* ALSO_DRIVES =
     "quorrel-cli: quorrel-cli drives FT232H and X-series boards too, and none is attached; "
     "quorrel-cli list --all lists every device\n";
-const std::string NO_DEVICES = "quorrel-cli: No FT232R or FT245R devices found.\n" + ALSO_DRIVES;
+
+std::string noDevices() {
+  return std::string("quorrel-cli: No FT232R or FT245R devices found.\n") + ALSO_DRIVES;
+}
 constexpr const char* LISTING_FAILED =
     "quorrel-cli: could not list the devices: the driver answered status 4 (I/O error); unplug "
     "the board and plug it back in\n";
@@ -551,8 +554,8 @@ std::vector<CliCase> sharedCliCases() {
        {"device 7 \"Dual port A\""},
        {"list"},
        "",
-       "quorrel-cli: No FT232R or FT245R devices found. 1 device of another kind is attached "
-       "(type code 7): see quorrel-cli list --all\n" +
+       std::string("quorrel-cli: No FT232R or FT245R devices found. 1 device of another kind is "
+                   "attached (type code 7): see quorrel-cli list --all\n") +
            ALSO_DRIVES,
        1,
        listed()},
@@ -560,12 +563,12 @@ std::vector<CliCase> sharedCliCases() {
        {"device 10 \"Hi-speed\"", "device 7 \"Dual port A\"", "device 10 \"Hi-speed\""},
        {"list", "--long"},
        "",
-       "quorrel-cli: No FT232R or FT245R devices found. 3 devices of other kinds are attached "
-       "(type codes 7 and 10): see quorrel-cli list --all\n" +
+       std::string("quorrel-cli: No FT232R or FT245R devices found. 3 devices of other kinds are "
+                   "attached (type codes 7 and 10): see quorrel-cli list --all\n") +
            ALSO_DRIVES,
        1,
        listed()},
-      {"list: nothing attached", {}, {"list"}, "", NO_DEVICES, 1, {"build-list"}},
+      {"list: nothing attached", {}, {"list"}, "", noDevices(), 1, {"build-list"}},
       {"list: the listing fails",
        {"device 6 \"B\"", "fail-copy-list"},
        {"list"},
@@ -1229,7 +1232,7 @@ std::vector<CliCase> sharedCliCases() {
        "",
        0,
        listed()},
-      {"--json: nothing listed", {}, {"--JSON", "list"}, "[]\n", NO_DEVICES, 1, {"build-list"}},
+      {"--json: nothing listed", {}, {"--JSON", "list"}, "[]\n", noDevices(), 1, {"build-list"}},
       {"--json: set",
        relay,
        {"set", "Relay board", "CBUS0=low", "--json"},

@@ -216,7 +216,7 @@ class SessionThroughPipes {
     return WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0;
   }
   // Ended as a crash or Task Manager ends it, with no chance to close anything; true once it has.
-  bool kill() {
+  bool kill() const {
     return TerminateProcess(m_process.hProcess, 98) &&
            WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0;
   }

@@ -20,8 +20,8 @@ class FakeClock : public Clock {
     // No test sleeps this often: a command that polls on without end (its stop never seen)
     // ends the tests here, with the reason, instead of hanging them.
     if (sleeps.size() >= SLEEPS_AT_MOST) {
-      std::fprintf(stderr, "a command slept %zu times on the fake clock and never ended\n",
-                   sleeps.size());
+      static_cast<void>(std::fprintf(
+          stderr, "a command slept %zu times on the fake clock and never ended\n", sleeps.size()));
       std::abort();
     }
     sleeps.push_back(deadline);
