@@ -895,6 +895,40 @@ class QuotingTest(unittest.TestCase):
             os.remove(folder)
 
 
+class RemoteLeaseTest(unittest.TestCase):
+    """Over ssh, a session and a watch ask the rig for a lease unless told not to: a link that
+    dies without closing leaves nothing holding the rig's board."""
+
+    def test_over_ssh_a_session_and_a_watch_ask_for_a_lease_by_default(self):
+        with tempfile.TemporaryDirectory() as folder:
+            # An ssh that notes the line it would run on the rig and ends, as a refused login.
+            recorded = os.path.join(folder, "remote.txt")
+            ssh = os.path.join(folder, "ssh")
+            with open(ssh, "w", encoding="ascii") as out:
+                out.write(f"#!{sys.executable}\nimport sys\n"
+                          f"open({recorded!r}, 'w').write(sys.argv[-1])\nsys.exit(255)\n")
+            os.chmod(ssh, 0o755)
+            lease = quorrel._duration(quorrel.REMOTE_LEASE)  # pylint: disable=protected-access
+            cases = (
+                ("session", lambda **o: quorrel.Board("B", **o), {}, True),
+                ("watch", lambda **o: next(quorrel.watch("B", **o)), {}, True),
+                ("session, no lease asked", lambda **o: quorrel.Board("B", **o), {"lease": None},
+                 False),
+                ("watch, no lease asked", lambda **o: next(quorrel.watch("B", **o)),
+                 {"lease": None}, False),
+            )
+            for name, start, options, leased in cases:
+                with self.subTest(name):
+                    with self.assertRaises(quorrel.Error):
+                        start(ssh="rig", ssh_program=ssh, remote_shell="sh", start_timeout=10,
+                              **options)
+                    with open(recorded, encoding="ascii") as line:
+                        words = shlex.split(line.read())
+                    asked = [words[i + 1] for i, word in enumerate(words[:-1])
+                             if word == "--lease"]
+                    self.assertEqual(asked, [lease] if leased else [], words)
+
+
 class SshServer:
     """Debian's OpenSSH server on 127.0.0.1, a port, a host key and a user key of its own."""
 
