@@ -904,9 +904,12 @@ class RemoteLeaseTest(unittest.TestCase):
             # An ssh that notes the line it would run on the rig and ends, as a refused login.
             recorded = os.path.join(folder, "remote.txt")
             ssh = os.path.join(folder, "ssh")
-            with open(ssh, "w", encoding="ascii") as out:
-                out.write(f"#!{sys.executable}\nimport sys\n"
-                          f"open({recorded!r}, 'w').write(sys.argv[-1])\nsys.exit(255)\n")
+            # Beside itself, so that no path of the test's folder (which may be any) is in it.
+            with open(ssh, "w", encoding="utf-8") as out:
+                out.write(f"#!{sys.executable}\nimport os, sys\n"
+                          "with open(os.path.join(os.path.dirname(__file__), 'remote.txt'), 'w',"
+                          " encoding='utf-8') as out:\n    out.write(sys.argv[-1])\n"
+                          "sys.exit(255)\n")
             os.chmod(ssh, 0o755)
             lease = quorrel._duration(quorrel.REMOTE_LEASE)  # pylint: disable=protected-access
             cases = (
@@ -919,10 +922,12 @@ class RemoteLeaseTest(unittest.TestCase):
             )
             for name, start, options, leased in cases:
                 with self.subTest(name):
+                    if os.path.exists(recorded):
+                        os.remove(recorded)
                     with self.assertRaises(quorrel.Error):
                         start(ssh="rig", ssh_program=ssh, remote_shell="sh", start_timeout=10,
                               **options)
-                    with open(recorded, encoding="ascii") as line:
+                    with open(recorded, encoding="utf-8") as line:
                         words = shlex.split(line.read())
                     asked = [words[i + 1] for i, word in enumerate(words[:-1])
                              if word == "--lease"]
