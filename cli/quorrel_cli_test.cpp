@@ -13,6 +13,7 @@
 #include "cli/framework/exit_status.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_driver.h"
+#include "tests/support/line_controls.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/short_call_log.h"
 
@@ -85,27 +86,6 @@ TEST_F(QuorrelCli, AnswersUsageHelpAndVersionWithoutTheDriver) {
     EXPECT_EQ(host.loads, 0);
   }
   EXPECT_EQ(calls.calls(), Strings{});
-}
-
-// Whether a line holds what a terminal or a reader could take for a control: a C0 control but
-// the tab (which parts fields), DEL, and, in the code page the line is in, a C1 control or a
-// bidirectional embedding, override or isolate (as UTF-8 in JSON and in a UTF-8 code page, as
-// the five bytes code page 1252 reads as C1 in it).
-bool holdsAControl(const std::string& line, bool utf8) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    const auto next = [&](std::size_t k) {
-      return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : 0;
-    };
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
-    if (!utf8 && (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)) {
-      return true;
-    }
-    if (utf8 && byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
-    if (utf8 && byte == 0xE2 && next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) return true;
-    if (utf8 && byte == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9) return true;
-  }
-  return false;
 }
 
 // Texts from the driver and from the user that could break a line or pass for another: each line

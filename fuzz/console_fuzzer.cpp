@@ -37,6 +37,7 @@
 #include "cli/framework/exit_status.h"
 #include "cli/quorrel_cli.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/line_controls.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -358,29 +359,10 @@ std::string lineFrom(FuzzedDataProvider& data, const std::vector<std::string>& w
 // field's end only), and no character a terminal or a reader takes for a control: in UTF-8 (the
 // JSON lines, and every line where the code page is UTF-8) no C1 control and no bidirectional
 // embedding, override or isolate; in code page 1252 none of the five bytes it reads as C1.
-// Whether the character at `i` is such a one.
-bool controlAt(const std::string& line, std::size_t i, bool utf8) {
-  const auto byte = static_cast<unsigned char>(line[i]);
-  const auto next = [&](std::size_t k) {
-    return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : 0;
-  };
-  if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
-  if (!utf8) return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-  if (byte == 0xC2) return next(1) >= 0x80 && next(1) <= 0x9F;
-  if (byte != 0xE2) return false;
-  return (next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
-         (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9);
-}
-
-// Whether every line is one line: `utf8Given` says whether a line is in UTF-8, true, false or
-// (null) "when it is JSON".
+// `utf8Given` says whether a line is in UTF-8: true, false or (null) "when it is JSON".
 bool oneLineEach(const std::vector<std::string>& lines, std::optional<bool> utf8Given) {
   return std::none_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    const bool utf8 = utf8Given ? *utf8Given : nlohmann::json::accept(line);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (controlAt(line, i, utf8)) return true;
-    }
-    return false;
+    return holdsAControl(line, utf8Given ? *utf8Given : nlohmann::json::accept(line));
   });
 }
 

@@ -227,9 +227,57 @@ std::vector<StatusWords> driverStatuses() {
   };
 }
 
+namespace {
+
+// What the helps share, each as it is written in them.
+constexpr const char* SESSION_USAGE =
+    R"(  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof]
+        [--lease DURATION] [--release] [--json]
+      hold the device open and take one command a line on standard input, each
+      answered by one line (ok, error: or timeout:; with --json one object whose
+      "line" is the number of the input line it answers, every line read
+      counted, blank lines and comments too); the commands are
+        set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
+            as set, but only the pins named change
+        toggle CBUSn ...
+            as toggle, but only the pins named change
+        read [CBUSn ...]
+            ok and the levels, of the pins named if any
+        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
+            as wait
+        sleep DURATION
+            ok once that long has passed
+        quit
+            ok, close the device and end
+        version
+            ok and quorrel-cli's version
+        help
+            ok and the session's commands
+)";
+constexpr const char* PIN_STATUSES =
+    R"(exit status: 0 done; 1 no board or more than one matched, the board could not be
+opened or driven, or the result could not be written; 2 a usage error, and
+nothing was opened; 3 the driver library could not be loaded)";
+constexpr const char* DEVICE_OPTIONS = R"(  --serial SERIAL      the device with this serial number
+  --location LOCATION  the device in this USB port, by its location id (0x0213)
+)";
+constexpr const char* JSON_OPTION =
+    R"(  --json               write the result, or the error, as one line of JSON
+)";
+constexpr const char* PIN_WORDS =
+    R"(CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
+ACBUS8 or ACBUS9))";
+constexpr const char* DEVICE_WORDS =
+    R"(DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION)";
+constexpr const char* DURATION_WORDS =
+    R"(DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
+)";
+
+}  // namespace
+
 std::string helpText() {
   // The whole help as a user reads it: a change to any row shows here.
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli list [--long] [--all] [--json]
       print the attached boards: FT232R and FT245R (driver type code 5 or 6),
       FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);
@@ -258,38 +306,16 @@ std::string helpText() {
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
-  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof]
-        [--lease DURATION] [--release] [--json]
-      hold the device open and take one command a line on standard input, each
-      answered by one line (ok, error: or timeout:; with --json one object whose
-      "line" is the number of the input line it answers, every line read
-      counted, blank lines and comments too); the commands are
-        set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
-            as set, but only the pins named change
-        toggle CBUSn ...
-            as toggle, but only the pins named change
-        read [CBUSn ...]
-            ok and the levels, of the pins named if any
-        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
-            as wait
-        sleep DURATION
-            ok once that long has passed
-        quit
-            ok, close the device and end
-        version
-            ok and quorrel-cli's version
-        help
-            ok and the session's commands
-  quorrel-cli SUBCOMMAND --help
+)") + SESSION_USAGE +
+         R"(  quorrel-cli SUBCOMMAND --help
       print SUBCOMMAND's help, with examples, instead of running it
   quorrel-cli --help (also -h, /h, /?, -?, help)
       print this help
   quorrel-cli --version [--json]
       print the version
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --long               list: add each one's serial number, location and use
+)" + DEVICE_OPTIONS +
+         R"(  --long               list: add each one's serial number, location and use
   --all                list: every device the driver reports, of any kind, in
                        the driver's order, each with its type code first
   --timeout DURATION   wait: give up after this long, with status 4
@@ -313,11 +339,9 @@ options:
   --drive-pins         check: drive each pin in turn, not read the EEPROM
   --json               list, set, toggle, read, wait, watch, check, session:
                        write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9);
-DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
--- ends the options: a DESCRIPTION that starts with - goes after it, as in
+)" + DEVICE_WORDS +
+         ";\n" + PIN_WORDS + ";\n" + DURATION_WORDS +
+         R"(-- ends the options: a DESCRIPTION that starts with - goes after it, as in
 quorrel-cli read -- -rig.
 exit status: 0 done; 1 a device operation failed, no device or more than one
 matched, a check found pins that are not I/O pins, or the result could not be
@@ -330,61 +354,48 @@ namespace {
 
 // Each subcommand's own help, as a user reads it.
 std::string setHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli set DEVICE [CBUSn=high|low|in ...] [DURATION CBUSn=... ...]
         [--json]
       drive the pins in one write; a pin not named is an input; a DURATION
       between two groups makes the next group a new write that much later
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9);
-DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
-examples:
+)") + DEVICE_OPTIONS +
+         JSON_OPTION + DEVICE_WORDS + ";\n" + PIN_WORDS + ";\n" + DURATION_WORDS +
+         R"(examples:
   quorrel-cli set "Relay board" CBUS0=high CBUS1=low
   quorrel-cli set --serial A10K1234 CBUS2=low 200ms CBUS2=high
   quorrel-cli set --serial HS01 ACBUS8=high ACBUS9=in
-exit status: 0 done; 1 no board or more than one matched, the board could not be
-opened or driven, or the result could not be written; 2 a usage error, and
-nothing was opened; 3 the driver library could not be loaded
-)";
+)" + PIN_STATUSES +
+         "\n";
 }
 
 std::string readHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli read DEVICE [CBUSn ...] [--json]
       print the levels of the four pins, or of the pins named only, in one read
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9).
+)") + DEVICE_OPTIONS +
+         JSON_OPTION + DEVICE_WORDS + ";\n" + PIN_WORDS +
+         R"(.
 examples:
   quorrel-cli read "Relay board"
   quorrel-cli read --serial A10K1234 CBUS2 --json
-exit status: 0 done; 1 no board or more than one matched, the board could not be
-opened or driven, or the result could not be written; 2 a usage error, and
-nothing was opened; 3 the driver library could not be loaded
-)";
+)" + PIN_STATUSES +
+         "\n";
 }
 
 std::string checkHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli check DEVICE [--drive-pins] [--json]
       read each pin's function from the EEPROM, driving nothing, and say
       whether all four are I/O pins; with --drive-pins, drive each pin high
       and low in turn instead and say which pins follow
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --drive-pins         drive each pin in turn, not read the EEPROM
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION.
+)") + DEVICE_OPTIONS +
+         R"(  --drive-pins         drive each pin in turn, not read the EEPROM
+)" + JSON_OPTION +
+         DEVICE_WORDS + R"(.
 examples:
   quorrel-cli check "Relay board"
   quorrel-cli check --serial A10K1234 --drive-pins
@@ -398,80 +409,49 @@ EEPROM
 }
 
 std::string waitHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli wait DEVICE CBUSn=high|low ... [--timeout DURATION]
         [--every DURATION] [--time] [--json]
       read the pins at once, then every 10ms (or --every), until each pin named
       reads its level; print the levels; --timeout gives up with status 4
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --timeout DURATION   give up after this long, with status 4
+)") + DEVICE_OPTIONS +
+         R"(  --timeout DURATION   give up after this long, with status 4
   --every DURATION     read this often (10ms when not given)
   --time               end the levels line with when they came: after=212ms from
                        the first read (and since-write=215ms in a session, from
                        its last write)
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9);
-DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
-examples:
+)" + JSON_OPTION +
+         DEVICE_WORDS + ";\n" + PIN_WORDS + ";\n" + DURATION_WORDS +
+         R"(examples:
   quorrel-cli wait "Board under test" CBUS2=high --timeout 5s
   quorrel-cli wait --location 0x0213 ACBUS9=low --every 1ms --time
-exit status: 0 done; 1 no board or more than one matched, the board could not be
-opened or driven, or the result could not be written; 2 a usage error, and
-nothing was opened; 3 the driver library could not be loaded; 4 the levels had
+)" + PIN_STATUSES +
+         R"(; 4 the levels had
 not come when --timeout ran out
 )";
 }
 
 std::string toggleHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli toggle DEVICE CBUSn ... [--json]
       read the pins, then drive each pin named to the other level, in one write;
       a pin not named is an input
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9).
+)") + DEVICE_OPTIONS +
+         JSON_OPTION + DEVICE_WORDS + ";\n" + PIN_WORDS +
+         R"(.
 examples:
   quorrel-cli toggle "Relay board" CBUS1
   quorrel-cli toggle --serial HS01 ACBUS5 ACBUS6
-exit status: 0 done; 1 no board or more than one matched, the board could not be
-opened or driven, or the result could not be written; 2 a usage error, and
-nothing was opened; 3 the driver library could not be loaded
-)";
+)" + PIN_STATUSES +
+         "\n";
 }
 
 std::string sessionHelp() {
-  return R"(usage:
-  quorrel-cli session DEVICE [--stop-on-error] [--exit-on-eof]
-        [--lease DURATION] [--release] [--json]
-      hold the device open and take one command a line on standard input, each
-      answered by one line (ok, error: or timeout:; with --json one object whose
-      "line" is the number of the input line it answers, every line read
-      counted, blank lines and comments too); the commands are
-        set CBUSn=high|low|in ... [DURATION CBUSn=... ...]
-            as set, but only the pins named change
-        toggle CBUSn ...
-            as toggle, but only the pins named change
-        read [CBUSn ...]
-            ok and the levels, of the pins named if any
-        wait CBUSn=high|low ... [--timeout DURATION] [--every DURATION] [--time]
-            as wait
-        sleep DURATION
-            ok once that long has passed
-        quit
-            ok, close the device and end
-        version
-            ok and quorrel-cli's version
-        help
-            ok and the session's commands
-      a blank line, or one whose first character other than a space is #, gets
+  return std::string(R"(usage:
+)") + SESSION_USAGE +
+         R"(      a blank line, or one whose first character other than a space is #, gets
       no reply; a line longer than 4096 bytes, or holding a NUL, gets error:.
       Once the device is open, the first line written is ready, a tab and the
       board as list --long gives it (serial, location, use, description and
@@ -479,9 +459,8 @@ std::string sessionHelp() {
       pin names. The first reply that was not ok gives the exit status, and
       --stop-on-error ends there
 options:
-  --serial SERIAL      the device with this serial number
-  --location LOCATION  the device in this USB port, by its location id (0x0213)
-  --stop-on-error      end at the first reply that is not ok
+)" + DEVICE_OPTIONS +
+         R"(  --stop-on-error      end at the first reply that is not ok
   --exit-on-eof        end as soon as standard input ends, even in the middle of
                        a command (a session then ends with status 1, as for a
                        lease); use it when a program drives it
@@ -490,12 +469,9 @@ options:
                        line too
   --release            make every pin an input before the session closes the
                        device
-  --json               write the result, or the error, as one line of JSON
-DEVICE is a DESCRIPTION, --serial SERIAL or --location LOCATION;
-CBUSn is a pin, CBUS0, CBUS1, CBUS2 or CBUS3 (on an FT232H ACBUS5, ACBUS6,
-ACBUS8 or ACBUS9);
-DURATION is a whole number of ms or s, from 1ms to 3600s (100ms, 2s).
-examples:
+)" + JSON_OPTION +
+         DEVICE_WORDS + ";\n" + PIN_WORDS + ";\n" + DURATION_WORDS +
+         R"(examples:
   quorrel-cli session "Relay board" < steps.txt
   quorrel-cli session --serial A10K1234 --json --exit-on-eof --release
 exit status: 0 every reply was ok; 1 no board or more than one matched, a
@@ -507,7 +483,7 @@ timed out
 }
 
 std::string listHelp() {
-  return R"(usage:
+  return std::string(R"(usage:
   quorrel-cli list [--long] [--all] [--json]
       print the attached boards: FT232R and FT245R (driver type code 5 or 6),
       FT232H (8, its pins ACBUS5, ACBUS6, ACBUS8 and ACBUS9) and X-series (9);
@@ -518,8 +494,8 @@ options:
   --long               add each one's serial number, location and use
   --all                every device the driver reports, of any kind, in the
                        driver's order, each with its type code first
-  --json               write the result, or the error, as one line of JSON
-examples:
+)") + JSON_OPTION +
+         R"(examples:
   quorrel-cli list --long
   quorrel-cli list --all --json
 exit status: 0 done; 1 no board is attached, the driver could not list the

@@ -1088,8 +1088,6 @@ TEST_F(QuorrelCliRun, ASessionOpensAndWritesOnlyItsOwnBoardWhateverTheBenchBecom
   }
 }
 
-// A board held by a session stays held when another is plugged in: the bench is not forgotten
-// when its scenario is written anew.
 // A program that dies holding a board (killed, crashed) leaves it free, as the real driver
 // does when a process ends: the next program opens it and finds the pins as they were left.
 TEST_F(QuorrelCliRun, ABoardWhoseHolderDiedIsFreeForTheNextProgram) {
@@ -1108,6 +1106,8 @@ TEST_F(QuorrelCliRun, ABoardWhoseHolderDiedIsFreeForTheNextProgram) {
   EXPECT_EQ(next.output, "CBUS0=low CBUS1=high CBUS2=high CBUS3=high\r\n");
 }
 
+// A board held by a session stays held when another is plugged in: the bench is not forgotten
+// when its scenario is written anew.
 TEST_F(QuorrelCliRun, ABoardHeldByASessionIsRefusedToAnotherProgramAfterAnotherBoardArrives) {
   writeScenario({"device 6 \"Bench\" serial=X1 location=0x10 inputs=0x0"});
   SessionThroughPipes session({"session", "Bench"});
